@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// Constants of the application. Nothing assigns them at run time.
+struct AppConfig
+{
+    // ARGB; the accent of the reader and of the video and audio screens.
+    static constexpr quint32 mainColor = 0xFF42A5F5;
+    // Sent as "uuid" and "versions" by the service checks; both empty.
+    static inline const QString uuId = QString();
+    static inline const QString version = QString();
+
+    static QColor mainQColor() { return QColor::fromRgba(mainColor); }
+};
