@@ -10,6 +10,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <charconv>
+#include <string>
+#include <string_view>
 #include <cmath>
 #include <cstdio>
 
@@ -65,9 +68,42 @@ QString textOfDouble(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    if (value == std::trunc(value) && std::fabs(value) < 1e21)
-        return QString::number(value, 'f', 1);
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (value == 0)
+        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+
+    // Shortest round-trip digits, laid out as Dart and JavaScript do: plain
+    // decimals between 1e-6 and 1e21, exponent form outside, and always a
+    // decimal part for whole numbers.
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const std::string_view sci(buffer, size_t(end - buffer));
+    const size_t ePos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, ePos)) {
+        if (c != '.')
+            digits.push_back(c);
+    }
+    const int exponent = std::stoi(std::string(sci.substr(ePos + 1)));
+    const int n = exponent + 1; // value = 0.digits * 10^n
+    const int k = int(digits.size());
+    std::string out;
+    if (k <= n && n <= 21) {
+        out = digits + std::string(size_t(n - k), '0') + ".0";
+    } else if (0 < n && n <= 21) {
+        out = digits.substr(0, size_t(n)) + '.' + digits.substr(size_t(n));
+    } else if (-6 < n && n <= 0) {
+        out = "0." + std::string(size_t(-n), '0') + digits;
+    } else {
+        out = digits.substr(0, 1);
+        if (k > 1)
+            out += '.' + digits.substr(1);
+        out += 'e';
+        out += (n - 1 >= 0) ? "+" : "-";
+        out += std::to_string(std::abs(n - 1));
+    }
+    if (value < 0)
+        out.insert(out.begin(), '-');
+    return QString::fromStdString(out);
 }
 
 QString textOf(const QVariant &value)

@@ -39,14 +39,14 @@ QVariant Utils::storedForm(const QVariant &value)
     }
 }
 
-QCoro::Task<QVariant> Utils::spReadData(const QString &key)
+QCoro::Task<QVariant> Utils::spReadData(QString key)
 {
     auto &store = PreferenceStore::instance();
     co_await store.ensureLoaded();
     co_return store.value(key);
 }
 
-QCoro::Task<> Utils::spWriteData(const QString &key, const QVariant &value)
+QCoro::Task<> Utils::spWriteData(QString key, QVariant value)
 {
     auto &store = PreferenceStore::instance();
     co_await store.ensureLoaded();
