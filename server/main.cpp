@@ -1,0 +1,107 @@
+// pelmora-content-service: the local stand-in for the content service, the
+// platform service and the host-list server, on one loopback port.
+
+#include "catalogue.h"
+#include "content_service.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHostAddress>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsageExitCode = 2;
+constexpr quint16 kDefaultPort = 8765;
+
+int usageError(const QCommandLineParser &parser, const QString &problem)
+{
+    std::fprintf(stderr, "pelmora-content-service: %s\n\n%s", qPrintable(problem),
+                 qPrintable(parser.helpText()));
+    return kUsageExitCode;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Covers are drawn with text, which needs a GUI application but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pelmora-content-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+            "Serves the Pelmora catalogue, service checks, host list and update feed on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+            QStringLiteral("Port to listen on; 0 picks a free one (default %1).").arg(kDefaultPort),
+            QStringLiteral("N"), QString::number(kDefaultPort));
+    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
+            QStringLiteral("Folder of the catalogue, covers and media; seeded when it holds no catalogue."),
+            QStringLiteral("DIR"));
+    const QCommandLineOption noticeOption(QStringLiteral("notice"),
+            QStringLiteral("Answer the service check with this notice instead of 1."), QStringLiteral("TEXT"));
+    const QCommandLineOption appcastVersionOption(QStringLiteral("appcast-version"),
+            QStringLiteral("Version offered by /appcast.xml (default 1.1.0)."), QStringLiteral("V"),
+            QStringLiteral("1.1.0"));
+    const QCommandLineOption categoryVersionOption(QStringLiteral("category-version"),
+            QStringLiteral("Version of the first-level category list (default 1)."), QStringLiteral("N"),
+            QStringLiteral("1"));
+    const QCommandLineOption hostListUrlOption(QStringLiteral("host-list-url"),
+            QStringLiteral("Base URL named by /host.json (default: the address asked)."), QStringLiteral("URL"));
+    const QCommandLineOption seedOnlyOption(QStringLiteral("seed-only"),
+            QStringLiteral("Seed the data folder and exit without listening."));
+    parser.addOptions({portOption, dataDirOption, noticeOption, appcastVersionOption,
+                       categoryVersionOption, hostListUrlOption, seedOnlyOption});
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser, parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535)
+        return usageError(parser, QStringLiteral("bad port: %1").arg(parser.value(portOption)));
+    ServiceOptions options;
+    options.categoryVersion = parser.value(categoryVersionOption).toInt(&ok);
+    if (!ok)
+        return usageError(parser, QStringLiteral("bad category version: %1").arg(parser.value(categoryVersionOption)));
+    options.appcastVersion = parser.value(appcastVersionOption).trimmed();
+    if (options.appcastVersion.isEmpty())
+        return usageError(parser, QStringLiteral("empty appcast version"));
+    options.notice = parser.value(noticeOption);
+    options.hostListUrl = parser.value(hostListUrlOption);
+    if (options.hostListUrl.endsWith(QLatin1Char('/')))
+        options.hostListUrl.chop(1);
+    const QString dataDir = QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(dataDirOption)));
+    if (parser.value(dataDirOption).isEmpty())
+        return usageError(parser, QStringLiteral("--data-dir is required"));
+
+    QString error;
+    const std::optional<Catalogue> catalogue = Catalogue::open(dataDir, &error);
+    if (!catalogue) {
+        std::fprintf(stderr, "pelmora-content-service: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (parser.isSet(seedOnlyOption))
+        return 0;
+
+    ContentService service(*catalogue, dataDir, options);
+    const quint16 listening = service.listen(QHostAddress::LocalHost, quint16(port));
+    if (listening == 0) {
+        std::fprintf(stderr, "pelmora-content-service: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::printf("listening http://127.0.0.1:%u\n", unsigned(listening));
+    std::fflush(stdout);
+    return app.exec();
+}
