@@ -1,0 +1,132 @@
+#include "app_bar.h"
+
+#include "app/icons.h"
+#include "app/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+AppBar::AppBar(QWidget *parent)
+    : QWidget(parent)
+    , m_background(Theme::kPrimary)
+    , m_foreground(Theme::kOnPrimary)
+{
+    setFixedHeight(Theme::kAppBarHeight);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(4, 0, 4, 0);
+    m_layout->setSpacing(4);
+
+    m_leadingSlot = new QWidget(this);
+    m_leadingLayout = new QHBoxLayout(m_leadingSlot);
+    m_leadingLayout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_leadingSlot);
+
+    m_back = makeIconButton(Icons::kBack, QStringLiteral("返回"));
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->hide();
+    m_leadingLayout->addWidget(m_back);
+    connect(m_back, &QToolButton::clicked, this, &AppBar::backClicked);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("appBarTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
+    m_layout->addSpacing(12);
+    m_layout->addWidget(m_title, 1);
+
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(0);
+    m_layout->addLayout(m_actions);
+    setColors(m_background, m_foreground);
+}
+
+void AppBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+QString AppBar::title() const
+{
+    return m_title->text();
+}
+
+void AppBar::setTitleWidget(QWidget *widget)
+{
+    if (m_titleWidget)
+        m_titleWidget->deleteLater();
+    m_titleWidget = widget;
+    m_title->hide();
+    const int index = m_layout->indexOf(m_title);
+    m_layout->insertWidget(index, widget, 1);
+}
+
+void AppBar::setLeading(QWidget *widget)
+{
+    m_back->hide();
+    m_leadingLayout->addWidget(widget);
+}
+
+void AppBar::addAction(QWidget *widget)
+{
+    m_actions->addWidget(widget);
+}
+
+QToolButton *AppBar::makeIconButton(char16_t glyph, const QString &toolTip)
+{
+    auto *button = new QToolButton(this);
+    button->setIcon(Icons::icon(glyph, m_foreground));
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(48, 48);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("glyph", int(glyph));
+    return button;
+}
+
+QToolButton *AppBar::addIconAction(char16_t glyph, const QString &toolTip)
+{
+    QToolButton *button = makeIconButton(glyph, toolTip);
+    addAction(button);
+    return button;
+}
+
+void AppBar::addSpacing(int width)
+{
+    m_actions->addSpacing(width);
+}
+
+void AppBar::setColors(const QColor &background, const QColor &foreground)
+{
+    m_background = background;
+    m_foreground = foreground;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, foreground);
+    pal.setColor(QPalette::ButtonText, foreground);
+    setPalette(pal);
+    m_title->setPalette(pal);
+    for (auto *button : findChildren<QToolButton *>()) {
+        const QVariant glyph = button->property("glyph");
+        if (glyph.isValid())
+            button->setIcon(Icons::icon(char16_t(glyph.toInt()), foreground));
+    }
+    update();
+}
+
+void AppBar::setBackVisible(bool visible)
+{
+    m_back->setVisible(visible);
+}
+
+void AppBar::paintEvent(QPaintEvent *)
+{
+    if (m_background.alpha() == 0)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+}

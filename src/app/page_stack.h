@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class Page;
+class QParallelAnimationGroup;
+
+// The application's page stack. The root page stays at the bottom for the
+// whole run; pushed pages slide in from the right edge while the covered
+// page moves a little to the left, and slide out again when popped (back
+// button, the Back key, or a swipe from the left edge). A covered page keeps
+// its state; a popped page is destroyed.
+class PageStack : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PageStack(QWidget *parent = nullptr);
+
+    void setRoot(QWidget *root);
+    void push(Page *page);
+    void pop();
+
+    int count() const { return int(m_pages.size()); }
+    QWidget *top() const { return m_pages.isEmpty() ? nullptr : m_pages.last(); }
+    QWidget *pageAt(int index) const { return m_pages.value(index); }
+    bool isAnimating() const;
+
+    // The stack that holds a widget, or nullptr.
+    static PageStack *of(QWidget *widget);
+
+    static constexpr int kDurationMs = 350;
+
+Q_SIGNALS:
+    void pushed(Page *page);
+    void popped();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void finishRunningAnimation();
+    void animate(QWidget *incoming, int fromX, int toX, QWidget *covered, int coveredFrom, int coveredTo,
+                 int duration, std::function<void()> done);
+    int parallax() const { return width() / 3; }
+
+    QList<QPointer<QWidget>> m_pages;
+    QPointer<QParallelAnimationGroup> m_animation;
+    // Edge swipe
+    bool m_swiping = false;
+    int m_swipeStartX = 0;
+};

@@ -1,0 +1,193 @@
+#include "bible_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <atomic>
+
+namespace {
+
+QString &assetOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString uniqueConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("bible-%1").arg(++counter);
+}
+
+BibleDatabase::StatementResult runStatement(QSqlDatabase &db, const BibleDatabase::Statement &statement)
+{
+    BibleDatabase::StatementResult result;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok = query.prepare(statement.sql);
+    if (ok) {
+        for (const QVariant &value : statement.bindings)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (!ok) {
+        result.error = query.lastError().text();
+        return result;
+    }
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    QStringList names;
+    for (int i = 0; i < columns; ++i)
+        names.append(record.fieldName(i));
+    while (query.next()) {
+        OrderedMap row;
+        for (int i = 0; i < columns; ++i)
+            row.insert(names[i], query.value(i));
+        result.rows.append(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        result.rows.clear();
+        result.error = query.lastError().text();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+// Opens path read-only on a connection of its own, checks that it is an
+// SQLite database and runs the statements, stopping at the first failure.
+BibleDatabase::Outcome openAndRun(const QString &path, const QList<BibleDatabase::Statement> &statements)
+{
+    BibleDatabase::Outcome outcome;
+    if (!QFileInfo::exists(path)) {
+        outcome.openError = QStringLiteral("database file not found: ") + path;
+        return outcome;
+    }
+    const QString name = uniqueConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            outcome.openError = db.lastError().text();
+        } else {
+            // SQLite opens lazily; the first read tells whether this is a database at all.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
+                outcome.openError = probe.lastError().text();
+            } else {
+                probe.finish();
+                for (const auto &statement : statements) {
+                    outcome.results.append(runStatement(db, statement));
+                    if (!outcome.results.last().ok)
+                        break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return outcome;
+}
+
+} // namespace
+
+QString BibleDatabase::databasesPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/databases");
+}
+
+QString BibleDatabase::installedPath(const QString &databasesFolder)
+{
+    return QDir(databasesFolder).filePath(QStringLiteral("asset_bible.db"));
+}
+
+QString BibleDatabase::assetPath()
+{
+    if (!assetOverride().isEmpty())
+        return assetOverride();
+    const QString fromEnvironment = qEnvironmentVariable("PELMORA_BIBLE_ASSET");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/bible.db");
+}
+
+void BibleDatabase::setAssetPath(const QString &path)
+{
+    assetOverride() = path;
+}
+
+QString BibleDatabase::bookListSql()
+{
+    return QStringLiteral("select ShortName,FullName,ChapterNumber from BibleID ORDER BY SN");
+}
+
+QString BibleDatabase::verseSql(qint64 volumeSN, qint64 chapterSN)
+{
+    return QStringLiteral("select VerseSN, Lection from Bible where VolumeSN=") + QString::number(volumeSN)
+        + QStringLiteral(" and ChapterSN=") + QString::number(chapterSN) + QStringLiteral(" ORDER BY VerseSN");
+}
+
+QString BibleDatabase::titleSql(qint64 volumeSN, qint64 chapterSN)
+{
+    return QStringLiteral("select Verse, Scripture from Titles where Book=") + QString::number(volumeSN)
+        + QStringLiteral(" and Chapter=") + QString::number(chapterSN) + QStringLiteral(" ORDER BY Verse");
+}
+
+BibleDatabase::Statement BibleDatabase::keywordStatement(const QString &keyword)
+{
+    // The keyword only ever travels as a bound value; % and _ inside it keep
+    // their LIKE meaning.
+    return {QStringLiteral("select VolumeSN, ChapterSN, VerseSN, Lection from Bible where Lection like ?"),
+            {QVariant(QLatin1Char('%') + keyword + QLatin1Char('%'))}};
+}
+
+BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QString &target, const QList<Statement> &statements)
+{
+    // A fresh copy at every start: the old one goes first, and a folder that
+    // cannot be made shows up as a failed write below.
+    QFile::remove(target);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+
+    Outcome outcome;
+    QFile source(asset);
+    if (!source.open(QIODevice::ReadOnly)) {
+        outcome.openError = QStringLiteral("cannot read the database asset ") + asset + QStringLiteral(": ") + source.errorString();
+        return outcome;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        outcome.openError = QStringLiteral("cannot read the database asset ") + asset + QStringLiteral(": ") + source.errorString();
+        return outcome;
+    }
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
+        outcome.openError = QStringLiteral("cannot write ") + target + QStringLiteral(": ") + copy.errorString();
+        return outcome;
+    }
+    return openAndRun(target, statements);
+}
+
+BibleDatabase::Outcome BibleDatabase::runNow(const QString &path, const QList<Statement> &statements)
+{
+    return openAndRun(path, statements);
+}
+
+QFuture<BibleDatabase::Outcome> BibleDatabase::install(const QString &asset, const QString &target, const QList<Statement> &statements)
+{
+    return QtConcurrent::run(&BibleDatabase::installNow, asset, target, statements);
+}
+
+QFuture<BibleDatabase::Outcome> BibleDatabase::run(const QString &path, const QList<Statement> &statements)
+{
+    return QtConcurrent::run(&BibleDatabase::runNow, path, statements);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "utils/ordered_map.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// A query result: one map per row, from column name (as written in the
+// statement) to value, in column order.
+using RowList = QList<OrderedMap>;
+
+// A row list as a QVariant list, for its text form in debug lines.
+inline QVariantList toVariantList(const RowList &rows)
+{
+    QVariantList list;
+    list.reserve(rows.size());
+    for (const auto &row : rows)
+        list.append(QVariant::fromValue(row));
+    return list;
+}
+
+// Access to the Bible database file. Nothing here touches widgets or the
+// reader state: every function that blocks runs on a worker thread with a
+// connection of its own (opened, used and removed within one call), so
+// overlapping operations never share a connection.
+class BibleDatabase
+{
+public:
+    struct Statement
+    {
+        QString sql;
+        QVariantList bindings;
+    };
+
+    struct StatementResult
+    {
+        bool ok = false;
+        QString error;
+        RowList rows;
+    };
+
+    // What one operation did. openError is set when the file could not be
+    // installed or opened as a database; then no statement ran. Otherwise
+    // results holds one entry per statement that ran: statements stop at the
+    // first failure.
+    struct Outcome
+    {
+        QString openError;
+        QList<StatementResult> results;
+    };
+
+    // The per-user databases folder and the installed copy inside it.
+    static QString databasesPath();
+    static QString installedPath(const QString &databasesFolder);
+
+    // The shipped asset: assets/bible.db beside the executable, unless the
+    // environment (PELMORA_BIBLE_ASSET) or a test names another file.
+    static QString assetPath();
+    static void setAssetPath(const QString &path);
+
+    // The reader's statements.
+    static QString bookListSql();
+    static QString verseSql(qint64 volumeSN, qint64 chapterSN);
+    static QString titleSql(qint64 volumeSN, qint64 chapterSN);
+    static Statement keywordStatement(const QString &keyword);
+
+    // Worker-thread operations; the futures finish with the outcome.
+    // install: delete the old copy, create the folder, copy the asset byte for
+    // byte (flushed to disk), open the copy and run the statements.
+    static QFuture<Outcome> install(const QString &asset, const QString &target, const QList<Statement> &statements);
+    // run: open an installed file and run the statements.
+    static QFuture<Outcome> run(const QString &path, const QList<Statement> &statements);
+
+    // The blocking bodies of the two operations above.
+    static Outcome installNow(const QString &asset, const QString &target, const QList<Statement> &statements);
+    static Outcome runNow(const QString &path, const QList<Statement> &statements);
+};

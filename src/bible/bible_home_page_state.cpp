@@ -1,0 +1,188 @@
+#include "bible_home_page_state.h"
+
+#include "app/toast.h"
+#include "bible/proper_names.h"
+#include "utils/debug_log.h"
+#include "utils/utils.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorofuture.h>
+
+namespace {
+const QColor kKeywordRed(0xF4, 0x43, 0x36);
+}
+
+BibleHomePageState::BibleHomePageState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+BibleHomePageState::~BibleHomePageState() = default;
+
+QString BibleHomePageState::dataErrorText()
+{
+    return QStringLiteral("数据读取出错，请稍后重试");
+}
+
+void BibleHomePageState::start()
+{
+    start(ProperNames::persons(), ProperNames::places());
+}
+
+void BibleHomePageState::start(const QStringList &persons, const QStringList &places)
+{
+    properNames = persons + places;
+    _init();
+}
+
+QCoro::Task<> BibleHomePageState::_init()
+{
+    QPointer<BibleHomePageState> self(this);
+    QVariant stored;
+    try {
+        stored = co_await Utils::spReadData(QStringLiteral("fontSize"));
+    } catch (const std::exception &e) {
+        // Without the preference the start ends here; the indicator stays.
+        DebugLog::line(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // Only floating-point values are ever stored under this key; anything
+    // else counts as absent.
+    fontSize = stored.typeId() == QMetaType::Double ? stored.toDouble() : 16.0;
+    _getData();
+}
+
+void BibleHomePageState::_getData()
+{
+    try {
+        initDb();
+    } catch (const std::exception &e) {
+        DebugLog::line(QString::fromUtf8(e.what()));
+    }
+}
+
+void BibleHomePageState::reportOpenFailure(const QString &error)
+{
+    DebugLog::line(error);
+    Toast::show(dataErrorText());
+}
+
+QCoro::Task<> BibleHomePageState::initDb()
+{
+    QPointer<BibleHomePageState> self(this);
+    const QString folder = BibleDatabase::databasesPath();
+    DebugLog::line(QStringLiteral("databasesPath: ") + folder);
+    const QString path = BibleDatabase::installedPath(folder);
+
+    // (Statement lists are built before co_await: g++ 12 rejects braced lists
+    // inside an awaited expression.)
+    const QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}},
+                                                     {BibleDatabase::verseSql(volumeSN, chapterSN), {}},
+                                                     {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
+    const BibleDatabase::Outcome outcome = co_await BibleDatabase::install(BibleDatabase::assetPath(), path, statements);
+    if (!self)
+        co_return;
+    if (!outcome.openError.isEmpty()) {
+        reportOpenFailure(outcome.openError);
+        co_return;
+    }
+
+    const auto &results = outcome.results;
+    if (results.size() < 1 || !results[0].ok)
+        co_return;
+    bookList = results[0].rows;
+    ++bookListVersion;
+    DebugLog::line(QStringLiteral("list "), toVariantList(bookList));
+    if (results.size() < 2 || !results[1].ok)
+        co_return;
+    verseList = results[1].rows;
+    ++chapterVersion;
+    if (results.size() < 3 || !results[2].ok)
+        co_return;
+    titleList = results[2].rows;
+    DebugLog::line(QStringLiteral("titleList= "), toVariantList(titleList));
+    rebuild();
+}
+
+QCoro::Task<> BibleHomePageState::queryDbById()
+{
+    QPointer<BibleHomePageState> self(this);
+    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
+    // Each statement reads the place as it is when the statement is built.
+    const QList<BibleDatabase::Statement> statements{{BibleDatabase::verseSql(volumeSN, chapterSN), {}},
+                                                     {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
+    const BibleDatabase::Outcome outcome = co_await BibleDatabase::run(path, statements);
+    if (!self)
+        co_return;
+    if (!outcome.openError.isEmpty()) {
+        reportOpenFailure(outcome.openError);
+        co_return;
+    }
+    const auto &results = outcome.results;
+    if (results.size() < 1 || !results[0].ok)
+        co_return;
+    verseList = results[0].rows;
+    ++chapterVersion;
+    if (results.size() < 2 || !results[1].ok)
+        co_return;
+    titleList = results[1].rows;
+    DebugLog::line(QStringLiteral("titleList= "), toVariantList(titleList));
+    rebuild();
+}
+
+QCoro::Task<> BibleHomePageState::queryDbByKeyWord(QString keyword)
+{
+    if (this->keyword.isEmpty())
+        co_return;
+    QPointer<BibleHomePageState> self(this);
+
+    Highlight red;
+    red.color = kKeywordRed;
+    red.fontSize = fontSize;
+    red.lineHeight = 1.0;
+    red.onTap = [] { DebugLog::line(QStringLiteral("keyword clicked")); };
+    highlightWords = {{keyword, red}};
+    Q_EMIT searchScrollToTopRequested();
+
+    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
+    const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(keyword)};
+    const BibleDatabase::Outcome outcome = co_await BibleDatabase::run(path, statements);
+    if (!self)
+        co_return;
+    if (!outcome.openError.isEmpty()) {
+        reportOpenFailure(outcome.openError);
+        co_return;
+    }
+    if (outcome.results.isEmpty() || !outcome.results[0].ok)
+        co_return;
+    searchVerseList = outcome.results[0].rows;
+    ++searchVersion;
+    DebugLog::line(QStringLiteral("searchVerseList= "), toVariantList(searchVerseList));
+    rebuild();
+}
+
+QString BibleHomePageState::currentShortName() const
+{
+    const qint64 index = volumeSN - 1;
+    if (index < 0 || index >= bookList.size())
+        return {};
+    return bookList[index].value(QStringLiteral("ShortName")).toString();
+}
+
+qint64 BibleHomePageState::currentChapterCount() const
+{
+    const qint64 index = volumeSN - 1;
+    if (index < 0 || index >= bookList.size())
+        return 0;
+    return bookList[index].value(QStringLiteral("ChapterNumber")).toLongLong();
+}
+
+QString BibleHomePageState::verseReference(const OrderedMap &verseRow) const
+{
+    return QStringLiteral("【") + currentShortName() + QString::number(chapterSN) + QLatin1Char(':')
+        + verseRow.value(QStringLiteral("VerseSN")).toString() + QStringLiteral("】")
+        + verseRow.value(QStringLiteral("Lection")).toString();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "bible/bible_database.h"
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+// How one text of a highlight table is drawn, and what a click on it does.
+struct Highlight
+{
+    QColor color;
+    double fontSize = 16.0;
+    double lineHeight = 1.0;
+    std::function<void()> onTap;
+};
+
+// An insertion-ordered table from a text to its highlight.
+using HighlightTable = QList<std::pair<QString, Highlight>>;
+
+// Everything the reader screen shows, and the loads that fill it. Widget-free:
+// the screen listens to changed() ("rebuild") and to the scroll requests, and
+// reads the fields. Loads run their database work on worker threads and store
+// their rows here on the GUI thread; they are not serialised, so the last one
+// to finish wins.
+class BibleHomePageState : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BibleHomePageState(QObject *parent = nullptr);
+    ~BibleHomePageState() override;
+
+    // Creation hook: fills properNames, then starts _init without waiting.
+    void start();
+    void start(const QStringList &persons, const QStringList &places);
+
+    QCoro::Task<> _init();
+    void _getData();
+
+    QCoro::Task<> initDb();
+    QCoro::Task<> queryDbById();
+    QCoro::Task<> queryDbByKeyWord(QString keyword);
+
+    // The verse reference string of a verse row of the current chapter.
+    QString verseReference(const OrderedMap &verseRow) const;
+    QString currentShortName() const;
+    qint64 currentChapterCount() const;
+
+    // Fields, in the reader's order.
+    RowList bookList;
+    RowList verseList;
+    RowList searchVerseList;
+    RowList titleList;
+    qint64 volumeSN = 1;
+    qint64 chapterSN = 1;
+    double fontSize = 16.0;
+    QString keyword;
+    HighlightTable highlightWords;
+    QStringList properNames;
+    bool multiSelectMode = false;
+    QStringList selectedVerses;
+
+    // Bumped whenever the matching list is replaced, so views rebuild only
+    // what changed.
+    quint64 bookListVersion = 0;
+    quint64 chapterVersion = 0;
+    quint64 searchVersion = 0;
+
+    static QString dataErrorText();
+
+Q_SIGNALS:
+    void changed();                       // rebuild the screen
+    void searchScrollToTopRequested();    // animate the result list to its top (300 ms)
+
+private:
+    void rebuild() { Q_EMIT changed(); }
+    void reportOpenFailure(const QString &error);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class Page;
+class QWidget;
+
+// Leaving the current page: pushing another page of the application, or
+// handing a web address to the system's browser.
+class NavigatorUtil
+{
+public:
+    // Pushes page onto the page stack that holds context. Returns at once;
+    // the page is destroyed when the user goes back from it.
+    static void pushPage(QWidget *context, Page *page);
+
+    // Opens url with the system's default handler. Fails (throws
+    // std::runtime_error) with "Could not launch " + url when the address is
+    // not an http or https address or the system cannot open it.
+    static QCoro::Task<> launchInBrowser(QString url);
+
+    // Whether launchInBrowser would hand the address to the system.
+    static bool isLaunchable(const QString &url);
+};

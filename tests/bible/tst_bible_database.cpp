@@ -1,0 +1,310 @@
+#include "app/toast.h"
+#include "bible/bible_database.h"
+#include "bible/bible_home_page_state.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The reader's database operations: installing the asset, the chapter and
+// keyword statements, their failures and overlapping loads.
+class TestBibleDatabase : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_asset;
+    QString m_titlesAsset;
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A reader state that has finished its start sequence.
+    std::unique_ptr<BibleHomePageState> startedState()
+    {
+        auto state = std::make_unique<BibleHomePageState>();
+        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
+        state->start({}, {});
+        if (!changed.wait(10000))
+            return nullptr;
+        return state;
+    }
+
+    // Runs a chapter load to its end.
+    static void load(BibleHomePageState &state, qint64 book, qint64 chapter)
+    {
+        state.volumeSN = book;
+        state.chapterSN = chapter;
+        await(state.queryDbById());
+    }
+
+    static QString folder() { return BibleDatabase::databasesPath(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_asset = qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db");
+        m_titlesAsset = qEnvironmentVariable("PELMORA_TEST_DATA") + QStringLiteral("/bible_titles.db");
+        QVERIFY2(QFile::exists(m_asset), qPrintable(m_asset));
+        QVERIFY2(QFile::exists(m_titlesAsset), qPrintable(m_titlesAsset));
+    }
+
+    void init()
+    {
+        usePrivatePreferences(m_dir);
+        QDir(folder()).removeRecursively();
+        QFile::remove(folder()); // a test may have put a file in its place
+        BibleDatabase::setAssetPath(m_asset);
+    }
+
+    void installsAFreshCopyAndLoadsGenesisOne()
+    {
+        DebugLines log;
+        auto state = startedState();
+        QVERIFY(state);
+        QCOMPARE(state->bookList.size(), 66);
+        QCOMPARE(state->bookList.first(), (OrderedMap{{"ShortName", "创"}, {"FullName", "创世记"}, {"ChapterNumber", 50}}));
+        QCOMPARE(state->bookList.last().value("FullName").toString(), QStringLiteral("启示录"));
+        QCOMPARE(state->verseList.size(), 31);
+        QCOMPARE(state->verseList.first().keys(), (QStringList{"VerseSN", "Lection"}));
+        QCOMPARE(state->verseList.first().value("VerseSN").toInt(), 1);
+        QVERIFY(state->verseList.first().value("Lection").toString().startsWith(QStringLiteral("起初")));
+        QVERIFY(state->titleList.isEmpty());
+
+        const QString installed = BibleDatabase::installedPath(folder());
+        QCOMPARE(readAll(installed), readAll(m_asset));
+        QCOMPARE(log.startingWith("databasesPath: "), QStringList{"databasesPath: " + folder()});
+        QVERIFY(log.startingWith("list ").value(0).startsWith("list [{ShortName: 创, FullName: 创世记, ChapterNumber: 50}, {ShortName: 出,"));
+        QCOMPARE(log.startingWith("titleList= "), QStringList{"titleList= []"});
+
+        // A second start deletes and writes the copy again: one file, the asset's bytes.
+        QFile garbage(installed);
+        QVERIFY(garbage.open(QIODevice::Append));
+        garbage.write("trailing garbage");
+        garbage.close();
+        QVERIFY(startedState());
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"asset_bible.db"});
+        QCOMPARE(readAll(installed), readAll(m_asset));
+    }
+
+    void statementsAreExact()
+    {
+        QCOMPARE(BibleDatabase::bookListSql(), QStringLiteral("select ShortName,FullName,ChapterNumber from BibleID ORDER BY SN"));
+        QCOMPARE(BibleDatabase::verseSql(43, 8),
+                 QStringLiteral("select VerseSN, Lection from Bible where VolumeSN=43 and ChapterSN=8 ORDER BY VerseSN"));
+        QCOMPARE(BibleDatabase::titleSql(1, 12),
+                 QStringLiteral("select Verse, Scripture from Titles where Book=1 and Chapter=12 ORDER BY Verse"));
+        const auto keyword = BibleDatabase::keywordStatement(QStringLiteral("it's"));
+        QVERIFY(!keyword.sql.contains(QStringLiteral("it's")));
+        QCOMPARE(keyword.bindings, QVariantList{QStringLiteral("%it's%")});
+    }
+
+    void sectionTitlesOfAChapter()
+    {
+        BibleDatabase::setAssetPath(m_titlesAsset);
+        DebugLines log;
+        auto state = startedState();
+        QVERIFY(state);
+        QCOMPARE(state->titleList,
+                 (RowList{{{"Verse", 1}, {"Scripture", "起初的创造"}},
+                          {{"Verse", 26}, {"Scripture", "造人"}},
+                          {{"Verse", 26}, {"Scripture", "按着形像造人"}},
+                          {{"Verse", 99}, {"Scripture", "不存在的经节"}}}));
+        QCOMPARE(log.startingWith("titleList= ").value(0),
+                 QStringLiteral("titleList= [{Verse: 1, Scripture: 起初的创造}, {Verse: 26, Scripture: 造人}, "
+                                "{Verse: 26, Scripture: 按着形像造人}, {Verse: 99, Scripture: 不存在的经节}]"));
+
+        load(*state, 43, 3);
+        QCOMPARE(state->titleList, (RowList{{{"Verse", 16}, {"Scripture", "永生的应许"}}}));
+        QCOMPARE(state->verseList.size(), 36);
+        load(*state, 1, 3);
+        QVERIFY(state->titleList.isEmpty());
+    }
+
+    void keywordIsAlwaysBound_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("hits");
+
+        QTest::newRow("name") << "以马内利" << 3;
+        QTest::newRow("nowhere") << "nothing-like-this" << 0;
+        QTest::newRow("apostrophe") << "'" << 0;
+        QTest::newRow("quote") << "\"" << 0;
+        QTest::newRow("backslash") << "\\" << 0;
+        QTest::newRow("injection") << "'; DROP TABLE Bible; --" << 0;
+        QTest::newRow("percent keeps its wildcard meaning") << "%" << 31032;
+        QTest::newRow("underscore keeps its wildcard meaning") << "以_内利" << 3;
+    }
+
+    void keywordIsAlwaysBound()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(int, hits);
+        auto state = startedState();
+        QVERIFY(state);
+        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
+        QSignalSpy scrolled(state.get(), &BibleHomePageState::searchScrollToTopRequested);
+
+        state->keyword = keyword;
+        await(state->queryDbByKeyWord(keyword));
+        QCOMPARE(state->searchVerseList.size(), hits);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(scrolled.size(), 1);
+        QCOMPARE(state->highlightWords.size(), 1);
+        QCOMPARE(state->highlightWords.first().first, keyword);
+        QCOMPARE(state->highlightWords.first().second.color, QColor(0xF4, 0x43, 0x36));
+        if (hits > 0)
+            QCOMPARE(state->searchVerseList.first().keys(), (QStringList{"VolumeSN", "ChapterSN", "VerseSN", "Lection"}));
+
+        // The table is still there and reads as before.
+        load(*state, 1, 2);
+        QCOMPARE(state->verseList.size(), 25);
+    }
+
+    void emptyKeywordChangesNothing()
+    {
+        auto state = startedState();
+        QVERIFY(state);
+        state->keyword = QStringLiteral("以马内利");
+        await(state->queryDbByKeyWord(state->keyword));
+        const RowList before = state->searchVerseList;
+        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
+        QSignalSpy toasts(Toast::center(), &Toast::requested);
+
+        state->keyword.clear();
+        await(state->queryDbByKeyWord(state->keyword));
+        QCOMPARE(state->searchVerseList, before);
+        QCOMPARE(state->highlightWords.first().first, QStringLiteral("以马内利"));
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(toasts.size(), 0);
+    }
+
+    void startFailuresShowOneToast_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("missing asset") << "missing";
+        QTest::newRow("asset is not a database") << "garbage";
+        QTest::newRow("databases folder cannot be made") << "blocked";
+    }
+
+    void startFailuresShowOneToast()
+    {
+        QFETCH(QString, failure);
+        if (failure == QLatin1String("missing")) {
+            BibleDatabase::setAssetPath(m_dir.filePath(QStringLiteral("no-such.db")));
+        } else if (failure == QLatin1String("garbage")) {
+            const QString fake = m_dir.filePath(QStringLiteral("fake.db"));
+            QFile file(fake);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+            file.close();
+            BibleDatabase::setAssetPath(fake);
+        } else {
+            QDir().mkpath(QFileInfo(folder()).absolutePath());
+            QFile blocker(folder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
+
+        QSignalSpy toasts(Toast::center(), &Toast::requested);
+        BibleHomePageState state;
+        QSignalSpy changed(&state, &BibleHomePageState::changed);
+        state.start({}, {});
+        QVERIFY(toasts.wait(10000));
+        QTest::qWait(100);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("数据读取出错，请稍后重试"));
+        QVERIFY(state.bookList.isEmpty());
+        QVERIFY(state.verseList.isEmpty());
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void chapterLoadWithoutTheInstalledFile()
+    {
+        auto state = startedState();
+        QVERIFY(state);
+        const RowList verses = state->verseList;
+        QVERIFY(QFile::remove(BibleDatabase::installedPath(folder())));
+        QSignalSpy toasts(Toast::center(), &Toast::requested);
+        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
+        load(*state, 2, 1);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(state->verseList, verses);
+        QCOMPARE(changed.size(), 0);
+        // Opening read-only never leaves an empty database file behind.
+        QVERIFY(!QFile::exists(BibleDatabase::installedPath(folder())));
+    }
+
+    // Many loads in flight at once: each uses its own connection, and the
+    // rows shown always belong to one requested chapter, never a mix.
+    void overlappingLoadsNeverMix()
+    {
+        auto state = startedState();
+        QVERIFY(state);
+        std::vector<QCoro::Task<>> loads;
+        QList<qint64> requested;
+        for (int i = 0; i < 40; ++i) {
+            state->volumeSN = 19; // Psalms
+            state->chapterSN = 1 + (i * 37) % 150;
+            requested.append(state->chapterSN);
+            loads.push_back(state->queryDbById());
+            if (i % 10 == 0) {
+                state->keyword = QStringLiteral("神");
+                loads.push_back(state->queryDbByKeyWord(state->keyword));
+            }
+        }
+        for (auto &load : loads)
+            await(std::move(load));
+
+        const QString installed = BibleDatabase::installedPath(folder());
+        bool matchesOneChapter = false;
+        for (qint64 chapter : requested) {
+            const auto direct = BibleDatabase::runNow(installed, {{BibleDatabase::verseSql(19, chapter), {}}});
+            matchesOneChapter = matchesOneChapter || direct.results.first().rows == state->verseList;
+        }
+        QVERIFY(matchesOneChapter);
+        QCOMPARE(state->searchVerseList.size(), 4007);
+    }
+
+    void storedFontSizeIsUsedFromTheFirstRebuild_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("absent") << QVariant() << 16.0;
+        QTest::newRow("20.0") << QVariant(20.0) << 20.0;
+        QTest::newRow("another kind counts as absent") << QVariant(18) << 16.0;
+    }
+
+    void storedFontSizeIsUsedFromTheFirstRebuild()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(double, expected);
+        if (stored.isValid()) {
+            await(Utils::spWriteData(QStringLiteral("fontSize"), stored));
+            PreferenceStore::instance().waitForSaves();
+            PreferenceStore::instance().reset();
+            PreferenceStore::instance().setFilePath(m_dir.filePath(QStringLiteral("preferences.conf")));
+        }
+        BibleHomePageState state;
+        double sizeAtFirstRebuild = 0;
+        connect(&state, &BibleHomePageState::changed, this, [&] {
+            if (sizeAtFirstRebuild == 0)
+                sizeAtFirstRebuild = state.fontSize;
+        });
+        state.start({QStringLiteral("以利")}, {QStringLiteral("伯特利")});
+        QCOMPARE(state.properNames, (QStringList{"以利", "伯特利"}));
+        QCOMPARE(state.fontSize, 16.0); // before the preference has been read
+        QTRY_VERIFY_WITH_TIMEOUT(sizeAtFirstRebuild != 0, 10000);
+        QCOMPARE(sizeAtFirstRebuild, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBibleDatabase)
+#include "tst_bible_database.moc"

@@ -1,0 +1,69 @@
+#pragma once
+
+// Small helpers shared by the tests: running coroutines to completion,
+// capturing debug lines, and a private preference file per test.
+
+#include "utils/debug_log.h"
+#include "utils/preference_store.h"
+#include "utils/utils.h"
+
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+
+template<typename T>
+T await(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+inline void await(QCoro::Task<> &&task)
+{
+    QCoro::waitFor(std::move(task));
+}
+
+// Collects every debug line written while it exists (and still prints them).
+class DebugLines
+{
+public:
+    DebugLines()
+    {
+        lines().clear();
+        DebugLog::setSink([](const QString &line) {
+            lines().append(line);
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        });
+    }
+    ~DebugLines() { DebugLog::setSink(nullptr); }
+
+    static QStringList &lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+    QStringList all() const { return lines(); }
+    bool contains(const QString &line) const { return lines().contains(line); }
+    qsizetype count(const QString &line) const { return lines().count(line); }
+    QStringList startingWith(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : lines()) {
+            if (line.startsWith(prefix))
+                found.append(line);
+        }
+        return found;
+    }
+    void clear() { lines().clear(); }
+};
+
+// Test mode for the standard folders and a fresh preference file.
+inline void usePrivatePreferences(const QTemporaryDir &dir)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    PreferenceStore::instance().reset();
+    PreferenceStore::instance().setFilePath(dir.filePath(QStringLiteral("preferences.conf")));
+}
