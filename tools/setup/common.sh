@@ -1,0 +1,50 @@
+# Shared by run.sh and test.sh: install what is missing, configure, build.
+# Sourced, not run.
+
+PELMORA_PACKAGES=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-httpserver-dev qt6-translations-l10n
+  qcoro-qt6-dev
+  libvlc-dev vlc-plugin-base
+  fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont
+  ffmpeg
+  libbenchmark-dev
+  xvfb xauth imagemagick xdotool sqlite3
+)
+
+pelmora_install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${PELMORA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "These packages are missing and this is not root: ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+pelmora_build() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build build -j"$jobs"
+}
+
+# The port of a base URL in the build settings (for the local content service).
+pelmora_setting() {
+  grep -E "^$1:" build/CMakeCache.txt | head -n1 | cut -d= -f2-
+}
