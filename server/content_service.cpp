@@ -180,9 +180,10 @@ public:
             return fallback.value_or(0);
         }
         bool ok = false;
-        const int value = text(name).toInt(&ok);
+        const QString given = text(name);
+        const int value = given.toInt(&ok);
         if (!ok)
-            fail(QStringLiteral("bad parameter %1: not an integer").arg(name));
+            fail(QStringLiteral("bad parameter %1: \"%2\" is not a 32-bit integer").arg(name, given.left(40)));
         else if (value < min || value > max)
             fail(QStringLiteral("bad parameter %1: must be from %2 to %3").arg(name).arg(min).arg(max));
         return ok ? value : 0;

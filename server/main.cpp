@@ -10,11 +10,28 @@
 #include <QHostAddress>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr int kUsageExitCode = 2;
 constexpr quint16 kDefaultPort = 8765;
+
+// The --data-dir value as given, read before the application object exists;
+// the options proper are parsed later.
+QString dataDirArgument(int argc, char *argv[])
+{
+    const QByteArray option = "--data-dir";
+    QString value;   // the last one counts, as for the parser
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == option && i + 1 < argc)
+            value = QString::fromLocal8Bit(argv[++i]);
+        else if (argument.startsWith(option + '='))
+            value = QString::fromLocal8Bit(argument.mid(option.size() + 1));
+    }
+    return value;
+}
 
 int usageError(const QCommandLineParser &parser, const QString &problem)
 {
@@ -27,10 +44,17 @@ int usageError(const QCommandLineParser &parser, const QString &problem)
 
 int main(int argc, char *argv[])
 {
-    // Covers are drawn with text, which needs a GUI application but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Seeding draws covers with text, which needs a GUI application (but no
+    // screen); serving a seeded folder does not.
+    std::unique_ptr<QCoreApplication> app;
+    const QString dataDirGiven = dataDirArgument(argc, argv);
+    if (dataDirGiven.isEmpty() || !Catalogue::isSeeded(dataDirGiven)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("pelmora-content-service"));
 
     QCommandLineParser parser;
@@ -103,5 +127,5 @@ int main(int argc, char *argv[])
     }
     std::printf("listening http://127.0.0.1:%u\n", unsigned(listening));
     std::fflush(stdout);
-    return app.exec();
+    return app->exec();
 }

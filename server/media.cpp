@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -150,6 +151,11 @@ bool VideoJobs::finish(QString *error)
 
 bool writeCover(const CoverSpec &cover, QString *error)
 {
+    // Without a GUI application, text drawing aborts the process.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        *error = QStringLiteral("covers need a QGuiApplication");
+        return false;
+    }
     QImage image(kCoverWidth, kCoverHeight, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,8 @@
 // Runs pelmora-content-service on a free loopback port, on a data folder seeded
 // once for the whole test, and checks its answers over real HTTP.
 
+#include "content_service_process.h"
+
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -25,51 +27,6 @@
 #include <memory>
 
 namespace {
-
-QString serviceProgram()
-{
-    return qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/pelmora-content-service");
-}
-
-// One running service; stopped when this goes away.
-class ServiceProcess
-{
-public:
-    ~ServiceProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    // Starts the service on port 0 and reads the port from its first line.
-    bool start(const QString &dataDir, const QStringList &extraArguments)
-    {
-        process.start(serviceProgram(), QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                                    QStringLiteral("--data-dir"), dataDir}
-                                                + extraArguments);
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(20000))
-                return false;
-        }
-        const QString line = QString::fromUtf8(process.readLine()).trimmed();
-        if (!line.startsWith(QLatin1String("listening http://127.0.0.1:")))
-            return false;
-        port = line.section(QLatin1Char(':'), -1).toInt();
-        return port > 0;
-    }
-
-    QString base(const QString &host = QStringLiteral("127.0.0.1")) const
-    {
-        return QStringLiteral("http://%1:%2").arg(host).arg(port);
-    }
-
-    QProcess process;
-    int port = 0;
-};
 
 struct Fetched
 {
@@ -172,21 +129,21 @@ private:
     }
 
     QTemporaryDir m_dataDir;
-    std::unique_ptr<ServiceProcess> m_service;
+    std::unique_ptr<ContentServiceProcess> m_service;
     QNetworkAccessManager m_network;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dataDir.isValid());
-        QVERIFY2(QFileInfo(serviceProgram()).isExecutable(), qPrintable(serviceProgram()));
+        QVERIFY2(QFileInfo(ContentServiceProcess::program()).isExecutable(), qPrintable(ContentServiceProcess::program()));
         QProcess seed;
-        seed.start(serviceProgram(), {QStringLiteral("--data-dir"), m_dataDir.path(), QStringLiteral("--seed-only")});
+        seed.start(ContentServiceProcess::program(), {QStringLiteral("--data-dir"), m_dataDir.path(), QStringLiteral("--seed-only")});
         QVERIFY(seed.waitForFinished(60000));
         QCOMPARE(seed.exitCode(), 0);
         QVERIFY(QFile::exists(m_dataDir.filePath(QStringLiteral("catalogue.json"))));
 
-        m_service = std::make_unique<ServiceProcess>();
+        m_service = std::make_unique<ContentServiceProcess>();
         QVERIFY(m_service->start(m_dataDir.path(), {}));
     }
 
@@ -196,7 +153,7 @@ private Q_SLOTS:
     {
         const QFileInfo before(m_dataDir.filePath(QStringLiteral("catalogue.json")));
         QProcess again;
-        again.start(serviceProgram(), {QStringLiteral("--data-dir"), m_dataDir.path(), QStringLiteral("--seed-only")});
+        again.start(ContentServiceProcess::program(), {QStringLiteral("--data-dir"), m_dataDir.path(), QStringLiteral("--seed-only")});
         QVERIFY(again.waitForFinished(60000));
         QCOMPARE(again.exitCode(), 0);
         const QFileInfo after(m_dataDir.filePath(QStringLiteral("catalogue.json")));
@@ -579,7 +536,7 @@ private Q_SLOTS:
         QFETCH(int, categoryVersion);
         QFETCH(QString, hostListUrl);
 
-        ServiceProcess service;
+        ContentServiceProcess service;
         QVERIFY(service.start(m_dataDir.path(), arguments));
         const QString base = service.base();
 
@@ -665,7 +622,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
 
         QProcess process;
-        process.start(serviceProgram(), arguments);
+        process.start(ContentServiceProcess::program(), arguments);
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 2);
