@@ -1,0 +1,175 @@
+#include "http_transfer.h"
+
+#include "net_error.h"
+#include "net_settings.h"
+#include "config/protocol/json_writer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+namespace HttpTransfer {
+
+namespace {
+
+enum class Stop { none, sendTimeout, receiveTimeout, tooLarge };
+
+struct TransferState
+{
+    Stop stop = Stop::none;
+    QByteArray body;
+    qint64 maxBody = 0;
+};
+
+// Qt reports HTTP error statuses as errors too; those are replies like any
+// other. Everything below HTTP, and protocol failures, are not.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::NoError)
+        return true;
+    if (error == QNetworkReply::ContentReSendError)
+        return false;
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+QByteArray bodyOf(const QVariant &data)
+{
+    if (!data.isValid())
+        return {};
+    if (data.typeId() == QMetaType::QByteArray)
+        return data.toByteArray();
+    if (data.typeId() == QMetaType::QString)
+        return data.toString().toUtf8();
+    return JsonWriter::write(data);
+}
+
+} // namespace
+
+QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions options,
+                           std::function<void(QNetworkReply *)> started)
+{
+    QNetworkRequest request(options.uri());
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    for (const auto &[name, value] : options.headers)
+        request.setRawHeader(name, value);
+    if (!options.contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, options.contentType);
+
+    const QByteArray verb = options.method.toUpper().toLatin1();
+    QNetworkReply *reply = verb == "GET" && !options.data.isValid()
+        ? manager->get(request)
+        : manager->sendCustomRequest(request, verb, bodyOf(options.data));
+    QPointer<QNetworkReply> guard(reply);
+    auto release = qScopeGuard([guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+
+    auto state = std::make_shared<TransferState>();
+    state->maxBody = NetSettings::maxBodyBytes();
+
+    auto *sendTimer = new QTimer(reply);
+    auto *receiveTimer = new QTimer(reply);
+    sendTimer->setSingleShot(true);
+    receiveTimer->setSingleShot(true);
+    const int receiveMs = options.receiveTimeoutMs;
+
+    auto stopWith = [state, reply](Stop why) {
+        if (state->stop == Stop::none)
+            state->stop = why;
+        if (reply->isRunning())
+            reply->abort();
+    };
+    // Once the request is out (or the reply has begun) only the receive
+    // time-out counts, restarted by every sign of life.
+    auto receiving = [sendTimer, receiveTimer, receiveMs] {
+        sendTimer->stop();
+        if (receiveMs > 0)
+            receiveTimer->start(receiveMs);
+    };
+
+    QObject::connect(sendTimer, &QTimer::timeout, reply, [stopWith] { stopWith(Stop::sendTimeout); });
+    QObject::connect(receiveTimer, &QTimer::timeout, reply, [stopWith] { stopWith(Stop::receiveTimeout); });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, receiving);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [sendTimer] {
+        if (sendTimer->isActive())
+            sendTimer->start();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, state, receiving, stopWith] {
+        receiving();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > state->maxBody)
+            stopWith(Stop::tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, receiving, stopWith] {
+        if (state->stop != Stop::none)
+            return;
+        receiving();
+        state->body += reply->readAll();
+        if (state->body.size() > state->maxBody)
+            stopWith(Stop::tooLarge);
+    });
+    if (options.sendTimeoutMs > 0)
+        sendTimer->start(options.sendTimeoutMs);
+    if (started)
+        started(reply);
+
+    co_await reply;
+
+    if (!guard)
+        throw NetError(NetErrorKind::cancel, options, std::nullopt, QStringLiteral("The request was cancelled."));
+
+    Response response;
+    response.requestOptions = options;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        response.statusCode = status.toInt();
+        response.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        response.headers = reply->rawHeaderPairs();
+        response.realUri = reply->url();
+    }
+
+    switch (state->stop) {
+    case Stop::sendTimeout:
+        throw NetError(NetErrorKind::sendTimeout, options, std::nullopt,
+                       QStringLiteral("The request took longer than %1 ms to be sent and was aborted.").arg(options.sendTimeoutMs));
+    case Stop::receiveTimeout:
+        throw NetError(NetErrorKind::receiveTimeout, options, std::nullopt,
+                       QStringLiteral("No data was received for %1 ms; the request was aborted.").arg(receiveMs));
+    case Stop::tooLarge:
+        throw NetError(NetErrorKind::badResponse, options, response,
+                       QStringLiteral("The reply body is larger than %1 bytes and was not read.").arg(state->maxBody));
+    case Stop::none:
+        break;
+    }
+
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError)
+        throw NetError(NetErrorKind::cancel, options, std::nullopt, QStringLiteral("The request was cancelled."));
+    if (!status.isValid() || !isHttpStatusError(error)) {
+        SocketError socket;
+        socket.code = error;
+        socket.host = request.url().host();
+        socket.detail = reply->errorString();
+        throw NetError(NetErrorKind::general, options, std::nullopt, socket);
+    }
+
+    state->body += reply->readAll();
+    if (state->body.size() > state->maxBody)
+        throw NetError(NetErrorKind::badResponse, options, response,
+                       QStringLiteral("The reply body is larger than %1 bytes and was not read.").arg(state->maxBody));
+    response.body = std::move(state->body);
+    response.decodeBody();
+    co_return response;
+}
+
+} // namespace HttpTransfer

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "request_options.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One HTTP exchange on a QNetworkAccessManager, below the interceptors: the
+// shared client and the plain host lookups both send through it.
+//
+// - Time-outs: the send time-out runs from the start until the request has
+//   been written (it covers connecting too); the receive time-out is an
+//   inactivity timer from then on, restarted by every piece of the reply.
+//   Each fails with its own NetError kind.
+// - Bodies above NetSettings::maxBodyBytes() abort the transfer and fail as
+//   badResponse, before the rest is read.
+// - Cookies are never loaded or saved by Qt here: that is the cookie
+//   manager's job on the shared client, and the lookups send none.
+// - Any HTTP status is returned as a Response; only failures without an
+//   acceptable reply throw (socket failures as general, with a SocketError).
+namespace HttpTransfer {
+
+// started is called with the reply as soon as it exists, so that its owner
+// can abort it. The reply is deleted when the exchange ends.
+QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions options,
+                           std::function<void(QNetworkReply *)> started = {});
+
+} // namespace HttpTransfer

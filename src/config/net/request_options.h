@@ -1,0 +1,58 @@
+#pragma once
+
+#include "utils/ordered_map.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <utility>
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+// The description of one request: what the interceptors see, change, and
+// what a resend is built from.
+class RequestOptions
+{
+public:
+    QString method = QStringLiteral("GET");
+    QString baseUrl;              // empty unless the host step sets one
+    QString path;                 // a full URL, or a path relative to baseUrl
+    OrderedMap queryParameters;   // sent in this order
+    QVariant data;                // the body; no request of ours has one
+    HeaderList headers;
+    QString contentType;          // empty: none sent
+    int sendTimeoutMs = 0;        // 0: none
+    int receiveTimeoutMs = 0;     // 0: none
+    int failoverPasses = 0;       // fail-over passes this request has been through
+
+    // path when it is a full URL, else baseUrl + path; then the query
+    // parameters, percent-encoded, in their order.
+    QUrl uri() const;
+
+    QByteArray header(const QByteArray &name) const;
+    void setHeader(const QByteArray &name, const QByteArray &value); // empty value removes
+};
+
+// A reply as the interceptors and request() see it. data is the body decoded
+// as JSON when the reply declares a JSON content type and the body parses;
+// otherwise the body as text; undefined when the body is empty.
+class Response
+{
+public:
+    RequestOptions requestOptions;
+    int statusCode = 0;
+    QString statusMessage;
+    HeaderList headers;
+    QByteArray body;
+    QJsonValue data = QJsonValue(QJsonValue::Undefined);
+    QUrl realUri;
+
+    QByteArray header(const QByteArray &name) const;
+    static bool isJsonContentType(const QByteArray &contentType);
+    // Fills data from body by the rule above.
+    void decodeBody();
+};
