@@ -83,13 +83,21 @@ void setupWindow(QWidget *window)
         const QSize size(600, 500);
         window->setMinimumSize(size);
         window->resize(size);
-        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
+        // Centre-right: the window frame against the right edge of the work
+        // area, vertically centred. The frame is known once the window is
+        // shown, so the place is set again then.
+        auto place = [window] {
+            QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+            if (!screen)
+                return;
             const QRect area = screen->availableGeometry();
-            // Centre-right: against the right edge of the work area, vertically centred.
-            window->move(area.right() + 1 - size.width(), area.top() + (area.height() - size.height()) / 2);
-        }
+            const QSize frame = window->frameGeometry().size();
+            window->move(area.right() + 1 - frame.width(), area.top() + (area.height() - frame.height()) / 2);
+        };
+        place();
         window->setWindowTitle(kTitle);
         window->show();
+        if (window->frameGeometry().size() != window->size())
+            place();
     });
 }

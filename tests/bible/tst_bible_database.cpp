@@ -32,7 +32,8 @@ class TestBibleDatabase : public QObject
         auto state = std::make_unique<BibleHomePageState>();
         QSignalSpy changed(state.get(), &BibleHomePageState::changed);
         state->start({}, {});
-        if (!changed.wait(10000))
+        // (The signal may come before a wait could start: count, do not wait.)
+        if (!QTest::qWaitFor([&] { return !changed.isEmpty(); }, 10000))
             return nullptr;
         return state;
     }
@@ -217,7 +218,7 @@ private Q_SLOTS:
         BibleHomePageState state;
         QSignalSpy changed(&state, &BibleHomePageState::changed);
         state.start({}, {});
-        QVERIFY(toasts.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 10000);
         QTest::qWait(100);
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("数据读取出错，请稍后重试"));

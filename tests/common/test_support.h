@@ -7,6 +7,7 @@
 #include "utils/preference_store.h"
 #include "utils/utils.h"
 
+#include <QEventLoop>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,16 +15,55 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdio>
+#include <exception>
+#include <optional>
 
+// Runs a coroutine to its end in a nested event loop and hands back its
+// result, or rethrows what it threw. (QCoro::waitFor never returns when the
+// awaited task throws.)
 template<typename T>
 T await(QCoro::Task<T> &&task)
 {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<T> value;
+    auto runner = [&](QCoro::Task<T> awaited) -> QCoro::Task<> {
+        try {
+            value.emplace(co_await awaited);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner(std::move(task));
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
 }
 
 inline void await(QCoro::Task<> &&task)
 {
-    QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    auto runner = [&](QCoro::Task<> awaited) -> QCoro::Task<> {
+        try {
+            co_await awaited;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner(std::move(task));
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // Collects every debug line written while it exists (and still prints them).

@@ -1,0 +1,171 @@
+#include "app/app_bar.h"
+#include "app/home_page.h"
+#include "app/loading_overlay.h"
+#include "app/my_app.h"
+#include "app/page.h"
+#include "app/page_stack.h"
+#include "app/toast.h"
+#include "app/toast_layer.h"
+#include "bible/bible_database.h"
+#include "test_support.h"
+#include "utils/navigator_util.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+// The application root: window set-up, toasts, loading overlay, page stack.
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static Page *pageWithEditor(const QString &text)
+    {
+        auto *page = new Page;
+        auto *editor = new QLineEdit(text);
+        editor->setObjectName(QStringLiteral("editor"));
+        page->setBody(editor);
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        usePrivatePreferences(m_dir);
+        BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+    }
+
+    void windowIsSetUpCentreRight()
+    {
+        DebugLines log;
+        MyApp root;
+        QVERIFY(!root.isVisible());
+        setupWindow(&root);
+        QVERIFY(!root.isVisible()); // only once the event loop runs
+        QTRY_VERIFY(root.isVisible());
+
+        QCOMPARE(root.size(), QSize(600, 500));
+        QCOMPARE(root.minimumSize(), QSize(600, 500));
+        QCOMPARE(root.windowTitle(), QStringLiteral("Pelmora"));
+        const QRect area = root.screen()->availableGeometry();
+        const QRect frame = root.frameGeometry();
+        QCOMPARE(frame.right(), area.right());
+        QCOMPARE(frame.center().y(), area.center().y());
+
+        root.resize(300, 200);
+        QCOMPARE(root.size(), QSize(600, 500)); // never below the minimum
+
+        // The reader fills in behind the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!log.startingWith(QStringLiteral("list [")).isEmpty(), 10000);
+    }
+
+    void toastsStackAndLetClicksThrough()
+    {
+        QWidget window;
+        window.resize(600, 500);
+        auto *button = new QPushButton(QStringLiteral("under"), &window);
+        button->setGeometry(window.rect());
+        auto *layer = new ToastLayer(&window);
+        window.show();
+
+        Toast::show(QStringLiteral("第一"));
+        Toast::show(QStringLiteral(" 已复制到粘贴板 "));
+        QCOMPARE(layer->visibleTexts(), (QStringList{"第一", " 已复制到粘贴板 "}));
+        const auto bubbles = layer->findChildren<QLabel *>(QStringLiteral("toast"));
+        for (const QLabel *bubble : bubbles)
+            QCOMPARE(bubble->geometry().center(), window.rect().center());
+        QCOMPARE(window.childAt(window.rect().center()), button);
+
+        // Toasts keep their place when the window is resized.
+        window.resize(800, 600);
+        QTRY_COMPARE(bubbles.first()->geometry().center(), window.rect().center());
+
+        // Each runs its own 2300 ms (and a 250 ms fade), then goes.
+        QTest::qWait(ToastLayer::kShownMs - 300);
+        QCOMPARE(layer->visibleTexts().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(layer->visibleTexts().size(), 0, 2000);
+    }
+
+    void pushedPagesAreIndependentAndDestroyedWhenPopped()
+    {
+        PageStack stack;
+        stack.resize(600, 500);
+        auto *root = new QWidget;
+        stack.setRoot(root);
+        stack.show();
+
+        Page *first = pageWithEditor(QStringLiteral("one"));
+        NavigatorUtil::pushPage(root, first);
+        Page *second = pageWithEditor(QStringLiteral("two"));
+        NavigatorUtil::pushPage(first, second);
+        QCOMPARE(stack.count(), 3);
+        QVERIFY(second->appBar()->findChild<QWidget *>(QStringLiteral("backButton"))->isVisibleTo(second));
+        QTRY_VERIFY(!stack.isAnimating());
+        QCOMPARE(second->pos(), QPoint(0, 0));
+        QVERIFY(first->isHidden()); // covered, with its state kept
+
+        first->findChild<QLineEdit *>(QStringLiteral("editor"))->setText(QStringLiteral("edited"));
+        QPointer<Page> popped = second;
+        Q_EMIT second->backRequested();
+        QTRY_VERIFY(popped.isNull());
+        QCOMPARE(stack.count(), 2);
+        QCOMPARE(stack.top(), first);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->pos(), QPoint(0, 0));
+        QCOMPARE(first->findChild<QLineEdit *>(QStringLiteral("editor"))->text(), QStringLiteral("edited"));
+
+        stack.pop();
+        stack.pop(); // the root stays
+        QTRY_COMPARE(stack.count(), 1);
+        QCOMPARE(stack.top(), root);
+    }
+
+    void overlayCoversOnlyTheHomePage()
+    {
+        MyApp root;
+        root.resize(600, 500);
+        root.show();
+        LoadingOverlayController::show();
+        QVERIFY(root.loadingOverlay()->isVeilShown());
+        const QPoint centre = root.rect().center();
+        QCOMPARE(root.childAt(centre)->objectName(), QStringLiteral("loadingVeil"));
+
+        Page *pushed = pageWithEditor(QString());
+        NavigatorUtil::pushPage(root.homePage(), pushed);
+        QTRY_VERIFY(!root.pageStack()->isAnimating());
+        QVERIFY(pushed->isAncestorOf(root.childAt(centre)) || root.childAt(centre) == pushed);
+
+        LoadingOverlayController::show(); // calls replace the state, they do not count
+        LoadingOverlayController::hide();
+        QVERIFY(!root.loadingOverlay()->isVeilShown());
+    }
+
+    void launchInBrowserRefusesWhatItCannotOpen_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("no handler") << "pelmora-nothing://open";
+        QTest::newRow("not an address") << "not a url";
+        QTest::newRow("empty") << "";
+        QTest::newRow("local file") << "file:///etc/passwd";
+    }
+
+    void launchInBrowserRefusesWhatItCannotOpen()
+    {
+        QFETCH(QString, url);
+        try {
+            await(NavigatorUtil::launchInBrowser(url));
+            QFAIL("expected a failure");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not launch ") + url);
+        }
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
