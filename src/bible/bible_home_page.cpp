@@ -1,49 +1,179 @@
 #include "bible_home_page.h"
 
 #include "app/app_bar.h"
+#include "app/icons.h"
 #include "app/progress_indicators.h"
+#include "app/toast.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/reader_body.h"
+#include "bible/search_drawer.h"
+#include "bible/verse_list_view.h"
+#include "utils/debug_log.h"
+#include "utils/navigator_util.h"
+#include "utils/utils.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
-#include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+std::function<Page *()> &videoHomeFactory()
+{
+    static std::function<Page *()> factory;
+    return factory;
+}
+
+} // namespace
+
+void BibleHomePage::setVideoHomeFactory(std::function<Page *()> factory)
+{
+    videoHomeFactory() = std::move(factory);
+}
 
 BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     : Page(parent)
     , m_title(title)
     , m_state(new BibleHomePageState(this))
     , m_bodyStack(new QStackedWidget)
-    , m_text(new QPlainTextEdit)
+    , m_body(nullptr)
+    , m_drawer(nullptr)
 {
-    appBar()->setTitle(title);
+    AppBar *bar = appBar();
+    m_videoButton = bar->makeIconButton(Icons::kVideo, QStringLiteral("视频中心"));
+    bar->setLeading(m_videoButton);
+    bar->setTitle(title);
+    m_searchButton = bar->addIconAction(Icons::kSearch, QStringLiteral("搜索"));
+    m_settingsButton = bar->addIconAction(Icons::kSettings, QStringLiteral("设置"));
+    connect(m_videoButton, &QToolButton::clicked, this, &BibleHomePage::openVideoHome);
+    connect(m_searchButton, &QToolButton::clicked, this, &BibleHomePage::openSearch);
+    connect(m_settingsButton, &QToolButton::clicked, this, &BibleHomePage::openSettings);
 
+    // While the book list is empty the body is only an activity indicator.
     auto *loading = new QWidget;
     auto *loadingLayout = new QGridLayout(loading);
     loadingLayout->addWidget(new ActivityIndicator(loading, 10), 0, 0, Qt::AlignCenter);
     m_bodyStack->addWidget(loading);
-    m_text->setReadOnly(true);
-    m_bodyStack->addWidget(m_text);
     setBody(m_bodyStack);
 
+    m_drawer = new SearchDrawer(m_state, this);
     connect(m_state, &BibleHomePageState::changed, this, &BibleHomePage::rebuild);
+
+    // Names first; the matcher is built once over them.
     m_state->start();
+    m_matcher = NameMatcher(m_state->properNames);
 }
 
 BibleHomePage::~BibleHomePage() = default;
 
+bool BibleHomePage::isLoading() const
+{
+    return m_bodyStack->currentIndex() == 0;
+}
+
 void BibleHomePage::rebuild()
 {
-    if (m_state->bookList.isEmpty()) {
-        m_bodyStack->setCurrentIndex(0);
-        return;
+    if (!m_state->bookList.isEmpty()) {
+        if (!m_body) {
+            m_body = new ReaderBody(m_state, &m_matcher);
+            m_bodyStack->addWidget(m_body);
+            connect(m_body, &ReaderBody::bookClicked, this, &BibleHomePage::selectBook);
+            connect(m_body, &ReaderBody::chapterClicked, this, &BibleHomePage::selectChapter);
+            connect(m_body, &ReaderBody::previousClicked, this, &BibleHomePage::previousChapter);
+            connect(m_body, &ReaderBody::nextClicked, this, [this] { nextChapter(); });
+            connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
+            m_bodyStack->setCurrentWidget(m_body);
+            m_body->setFocus(); // the key listener asks for focus when it is built
+        }
+        m_body->rebuild();
     }
-    QStringList lines;
-    for (const auto &book : m_state->bookList)
-        lines.append(book.value(QStringLiteral("ShortName")).toString() + QLatin1Char(' ')
-                     + book.value(QStringLiteral("FullName")).toString());
-    for (const auto &verse : m_state->verseList)
-        lines.append(verse.value(QStringLiteral("VerseSN")).toString() + QLatin1Char(' ')
-                     + verse.value(QStringLiteral("Lection")).toString());
-    m_text->setPlainText(lines.join(QLatin1Char('\n')));
-    m_bodyStack->setCurrentIndex(1);
+    if (m_drawer->isOpen())
+        m_drawer->rebuild();
+}
+
+void BibleHomePage::selectBook(int entry)
+{
+    DebugLog::line(QStringLiteral("click"));
+    m_state->volumeSN = entry + 1;
+    m_state->chapterSN = 1;
+    m_state->queryDbById();
+}
+
+void BibleHomePage::selectChapter(int chapter)
+{
+    DebugLog::line(QStringLiteral("click"));
+    m_state->chapterSN = chapter;
+    m_state->queryDbById();
+}
+
+void BibleHomePage::previousChapter()
+{
+    if (m_state->chapterSN > 1) {
+        m_state->chapterSN -= 1;
+        m_state->queryDbById();
+    }
+}
+
+QCoro::Task<> BibleHomePage::nextChapter()
+{
+    if (m_state->chapterSN >= m_state->currentChapterCount())
+        co_return;
+    QPointer<BibleHomePage> self(this);
+    m_state->chapterSN += 1;
+    co_await m_state->queryDbById();
+    if (self && self->m_body)
+        self->m_body->verseList()->animateToTop(500);
+}
+
+void BibleHomePage::clickVerse(const QString &reference)
+{
+    const QString copy = m_state->clickVerse(reference);
+    if (!copy.isEmpty()) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(copy);
+        // The line and the toast follow once the clipboard holds the text.
+        QTimer::singleShot(0, clipboard, [clipboard, copy] {
+            if (clipboard->text() != copy)
+                return; // the write did not take
+            DebugLog::line(QStringLiteral("copied"));
+            Toast::show(QStringLiteral(" 已复制到粘贴板 "));
+        });
+    }
+    rebuild();
+    if (m_body)
+        m_body->setFocus();
+}
+
+void BibleHomePage::openSearch()
+{
+    m_drawer->open();
+}
+
+void BibleHomePage::openSettings()
+{
+    if (m_settings)
+        return;
+    m_settings = new ReaderSettingsDialog(m_state->fontSize, window());
+    connect(m_settings, &ReaderSettingsDialog::applied, this, &BibleHomePage::applyFontSize);
+    connect(m_settings, &QObject::destroyed, this, [this] {
+        if (m_body)
+            m_body->setFocus();
+    });
+}
+
+void BibleHomePage::applyFontSize(double size)
+{
+    m_state->fontSize = size;
+    rebuild();
+    Utils::spWriteData(QStringLiteral("fontSize"), size);
+}
+
+void BibleHomePage::openVideoHome()
+{
+    if (videoHomeFactory())
+        NavigatorUtil::pushPage(this, videoHomeFactory()());
 }

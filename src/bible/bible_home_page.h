@@ -1,12 +1,24 @@
 #pragma once
 
 #include "app/page.h"
+#include "bible/name_matcher.h"
+#include "bible/reader_settings_dialog.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 
 class BibleHomePageState;
 class QStackedWidget;
-class QPlainTextEdit;
+class QToolButton;
+class ReaderBody;
+class SearchDrawer;
 
-// The reader screen. Owns its state object and rebuilds from it.
+// The reader screen: toolbar (video, title, search, settings), the body with
+// the book columns, chapter grid and verses, the search drawer and the
+// settings dialog. Owns its state object and rebuilds from it.
 class BibleHomePage : public Page
 {
     Q_OBJECT
@@ -17,12 +29,39 @@ public:
 
     BibleHomePageState *state() const { return m_state; }
     QString title() const { return m_title; }
+    ReaderBody *readerBody() const { return m_body; }
+    SearchDrawer *searchDrawer() const { return m_drawer; }
+    QToolButton *videoButton() const { return m_videoButton; }
+    QToolButton *searchButton() const { return m_searchButton; }
+    QToolButton *settingsButton() const { return m_settingsButton; }
+    ReaderSettingsDialog *settingsDialog() const { return m_settings; }
+    bool isLoading() const;
+
+    // The catalogue screen that the video button opens (set by the application).
+    static void setVideoHomeFactory(std::function<Page *()> factory);
+
+    // The reader's actions, as the controls run them.
+    void selectBook(int entry);
+    void selectChapter(int chapter);
+    void previousChapter();
+    QCoro::Task<> nextChapter();
+    void clickVerse(const QString &reference);
+    void openSearch();
+    void openSettings();
+    void openVideoHome();
 
 private:
     void rebuild();
+    void applyFontSize(double size);
 
     QString m_title;
     BibleHomePageState *m_state;
+    NameMatcher m_matcher;
     QStackedWidget *m_bodyStack;
-    QPlainTextEdit *m_text;
+    ReaderBody *m_body;
+    SearchDrawer *m_drawer;
+    QPointer<ReaderSettingsDialog> m_settings;
+    QToolButton *m_videoButton;
+    QToolButton *m_searchButton;
+    QToolButton *m_settingsButton;
 };

@@ -2,6 +2,7 @@
 
 #include "app/toast.h"
 #include "bible/proper_names.h"
+#include "bible/verse_selection.h"
 #include "utils/debug_log.h"
 #include "utils/utils.h"
 
@@ -76,6 +77,8 @@ QCoro::Task<> BibleHomePageState::initDb()
     const QString folder = BibleDatabase::databasesPath();
     DebugLog::line(QStringLiteral("databasesPath: ") + folder);
     const QString path = BibleDatabase::installedPath(folder);
+    const qint64 volume = volumeSN;
+    const qint64 chapter = chapterSN;
 
     // (Statement lists are built before co_await: g++ 12 rejects braced lists
     // inside an awaited expression.)
@@ -99,6 +102,8 @@ QCoro::Task<> BibleHomePageState::initDb()
     if (results.size() < 2 || !results[1].ok)
         co_return;
     verseList = results[1].rows;
+    shownVolumeSN = volume;
+    shownChapterSN = chapter;
     ++chapterVersion;
     if (results.size() < 3 || !results[2].ok)
         co_return;
@@ -111,6 +116,8 @@ QCoro::Task<> BibleHomePageState::queryDbById()
 {
     QPointer<BibleHomePageState> self(this);
     const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
+    const qint64 volume = volumeSN;
+    const qint64 chapter = chapterSN;
     // Each statement reads the place as it is when the statement is built.
     const QList<BibleDatabase::Statement> statements{{BibleDatabase::verseSql(volumeSN, chapterSN), {}},
                                                      {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
@@ -125,6 +132,8 @@ QCoro::Task<> BibleHomePageState::queryDbById()
     if (results.size() < 1 || !results[0].ok)
         co_return;
     verseList = results[0].rows;
+    shownVolumeSN = volume;
+    shownChapterSN = chapter;
     ++chapterVersion;
     if (results.size() < 2 || !results[1].ok)
         co_return;
@@ -164,12 +173,21 @@ QCoro::Task<> BibleHomePageState::queryDbByKeyWord(QString keyword)
     rebuild();
 }
 
-QString BibleHomePageState::currentShortName() const
+QString BibleHomePageState::shortNameOf(qint64 volume) const
 {
-    const qint64 index = volumeSN - 1;
+    const qint64 index = volume - 1;
     if (index < 0 || index >= bookList.size())
         return {};
     return bookList[index].value(QStringLiteral("ShortName")).toString();
+}
+
+QStringList BibleHomePageState::shortNames() const
+{
+    QStringList names;
+    names.reserve(bookList.size());
+    for (const auto &book : bookList)
+        names.append(book.value(QStringLiteral("ShortName")).toString());
+    return names;
 }
 
 qint64 BibleHomePageState::currentChapterCount() const
@@ -182,7 +200,13 @@ qint64 BibleHomePageState::currentChapterCount() const
 
 QString BibleHomePageState::verseReference(const OrderedMap &verseRow) const
 {
-    return QStringLiteral("【") + currentShortName() + QString::number(chapterSN) + QLatin1Char(':')
+    return QStringLiteral("【") + shortNameOf(shownVolumeSN) + QString::number(shownChapterSN) + QLatin1Char(':')
         + verseRow.value(QStringLiteral("VerseSN")).toString() + QStringLiteral("】")
         + verseRow.value(QStringLiteral("Lection")).toString();
+}
+
+QString BibleHomePageState::clickVerse(const QString &reference)
+{
+    selectedVerses = VerseSelection::click(selectedVerses, reference, multiSelectMode, shortNames());
+    return VerseSelection::copyText(selectedVerses);
 }

@@ -46,10 +46,13 @@ public:
     QCoro::Task<> queryDbById();
     QCoro::Task<> queryDbByKeyWord(QString keyword);
 
-    // The verse reference string of a verse row of the current chapter.
+    // The verse reference string of a row of verseList: the book and
+    // chapter are those the rows were loaded for.
     QString verseReference(const OrderedMap &verseRow) const;
-    QString currentShortName() const;
+    QString shortNameOf(qint64 volume) const;
+    QString currentShortName() const { return shortNameOf(volumeSN); }
     qint64 currentChapterCount() const;
+    QStringList shortNames() const;
 
     // Fields, in the reader's order.
     RowList bookList;
@@ -58,6 +61,10 @@ public:
     RowList titleList;
     qint64 volumeSN = 1;
     qint64 chapterSN = 1;
+    // The place verseList and titleList were loaded for. Loads overlap, so
+    // until the last one ends this can differ from volumeSN/chapterSN.
+    qint64 shownVolumeSN = 1;
+    qint64 shownChapterSN = 1;
     double fontSize = 16.0;
     QString keyword;
     HighlightTable highlightWords;
@@ -72,6 +79,10 @@ public:
     quint64 searchVersion = 0;
 
     static QString dataErrorText();
+
+    // A click on a verse: changes the selection by the selection rules and
+    // returns the text to copy (empty: nothing to copy).
+    QString clickVerse(const QString &reference);
 
 Q_SIGNALS:
     void changed();                       // rebuild the screen

@@ -1,0 +1,146 @@
+#include "book_column.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kAmberAccent(0xFF, 0xD7, 0x40);
+constexpr int kEntryHeight = 40;
+constexpr int kEntrySpacing = 4;
+} // namespace
+
+class BookColumn::Model : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    struct Entry
+    {
+        int index = 0; // place in the whole book list
+        QString shortName;
+        QString fullName;
+    };
+
+    void setBooks(const RowList &books, int first, int end)
+    {
+        beginResetModel();
+        m_entries.clear();
+        for (int i = first; i < end && i < books.size(); ++i)
+            m_entries.append({i, books[i].value(QStringLiteral("ShortName")).toString(),
+                              books[i].value(QStringLiteral("FullName")).toString()});
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const Entry &e = m_entries[index.row()];
+        if (role == Qt::DisplayRole)
+            return e.shortName;
+        if (role == Qt::ToolTipRole)
+            return e.fullName;
+        if (role == Qt::UserRole)
+            return e.index;
+        return {};
+    }
+    const Entry &entry(int row) const { return m_entries[row]; }
+
+    int selectedEntry = -1;
+
+private:
+    QList<Entry> m_entries;
+};
+
+class BookColumn::Delegate : public QStyledItemDelegate
+{
+public:
+    Delegate(QColor base, QObject *parent)
+        : QStyledItemDelegate(parent), m_base(base) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), kEntryHeight + kEntrySpacing);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *model = static_cast<const Model *>(index.model());
+        const Model::Entry &entry = model->entry(index.row());
+        const bool selected = entry.index == model->selectedEntry;
+        const QRect box(option.rect.left(), option.rect.top(), option.rect.width(), kEntryHeight);
+        painter->save();
+        painter->fillRect(box, selected ? m_base : QColor(Qt::white));
+        painter->setPen(QPen(m_base, 1));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setPen(selected ? kAmberAccent : m_base);
+        QFont shortFont = option.font;
+        painter->setFont(shortFont);
+        const QRect top(box.left() + 2, box.top() + 2, box.width() - 4, 20);
+        painter->drawText(top, Qt::AlignCenter, entry.shortName);
+        QFont fullFont = option.font;
+        fullFont.setPixelSize(11);
+        painter->setFont(fullFont);
+        const QRect bottom(box.left() + 2, box.top() + 21, box.width() - 4, 16);
+        painter->drawText(bottom, Qt::AlignCenter,
+                          QFontMetrics(fullFont).elidedText(entry.fullName, Qt::ElideRight, bottom.width()));
+        painter->restore();
+    }
+
+private:
+    QColor m_base;
+};
+
+BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *parent)
+    : QWidget(parent)
+    , m_model(new Model(this))
+    , m_delegate(new Delegate(base, this))
+    , m_list(new QListView(this))
+{
+    setFixedWidth(kWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *title = new QLabel(heading, this);
+    QFont font = title->font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::WindowText, base);
+    title->setPalette(pal);
+    layout->addWidget(title);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setCursor(Qt::PointingHandCursor);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    layout->addWidget(m_list, 1);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        Q_EMIT bookClicked(m_model->entry(index.row()).index);
+    });
+}
+
+void BookColumn::setBooks(const RowList &books, int first, int end)
+{
+    m_model->setBooks(books, first, end);
+}
+
+void BookColumn::setSelectedEntry(int entry)
+{
+    if (m_model->selectedEntry == entry)
+        return;
+    m_model->selectedEntry = entry;
+    m_list->viewport()->update();
+}

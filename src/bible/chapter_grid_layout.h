@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRectF>
+
+// The chapter grid's geometry: cells at most 30 wide, 6 apart in both
+// directions, width to height 1.25, as many columns as needed to keep cells
+// within their maximum width.
+struct ChapterGridLayout
+{
+    static constexpr double kMaxCellWidth = 30.0;
+    static constexpr double kSpacing = 6.0;
+    static constexpr double kAspectRatio = 1.25;
+
+    int columns = 1;
+    double cellWidth = 0;
+    double cellHeight = 0;
+
+    static ChapterGridLayout forWidth(double width);
+    int rows(int cells) const { return cells <= 0 ? 0 : (cells + columns - 1) / columns; }
+    double height(int cells) const;
+    QRectF cellRect(int index) const;
+    // The cell under a point, or -1.
+    int cellAt(const QPointF &point, int cells) const;
+};

@@ -1,0 +1,181 @@
+#include "reader_body.h"
+
+#include "bible/bible_home_page_state.h"
+#include "bible/book_column.h"
+#include "bible/chapter_grid.h"
+#include "bible/multi_select_keys.h"
+#include "bible/verse_list_view.h"
+#include "config/common/app_config.h"
+#include "utils/debug_log.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kNewTestamentRed(0xF4, 0x43, 0x36);
+const QColor kInactiveGrey(0xAA, 0xAA, 0xAA);
+
+QPushButton *chapterButton(const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void paintButton(QPushButton *button, const QColor &background)
+{
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: white; border: none; border-radius: 2px; padding: 3px 4px; }")
+        .arg(background.name()));
+}
+
+bool isControlKey(const QKeyEvent *event)
+{
+#ifdef Q_OS_MACOS
+    return event->key() == Qt::Key_Meta; // the Control key on a Mac keyboard
+#else
+    return event->key() == Qt::Key_Control;
+#endif
+}
+
+// The key's label, as the debug line shows it.
+QString keyLabel(const QKeyEvent *event)
+{
+    if (isControlKey(event)) {
+        // X11 tells the two keys apart by keysym (Control_R is 0xffe4).
+        return event->nativeVirtualKey() == 0xffe4 ? QStringLiteral("Control Right") : QStringLiteral("Control Left");
+    }
+    const QString name = QKeySequence(event->key()).toString(QKeySequence::PortableText);
+    return name.isEmpty() ? event->text() : name;
+}
+
+} // namespace
+
+ReaderBody::ReaderBody(BibleHomePageState *state, const NameMatcher *matcher, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_matcher(matcher)
+    , m_old(new BookColumn(QStringLiteral("旧约"), Qt::black))
+    , m_new(new BookColumn(QStringLiteral("新约"), kNewTestamentRed))
+    , m_bookName(new QLabel)
+    , m_grid(new ChapterGrid)
+    , m_verses(new VerseListView)
+    , m_previous(chapterButton(QStringLiteral("上一章")))
+    , m_next(chapterButton(QStringLiteral("下一章")))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 0, 4);
+    row->setSpacing(4);
+    row->addWidget(m_old);
+    row->addWidget(m_new);
+
+    auto *pane = new QWidget;
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(6, 0, 6, 0);
+    column->setSpacing(4);
+    QFont nameFont = m_bookName->font();
+    nameFont.setPixelSize(15);
+    nameFont.setBold(true);
+    m_bookName->setFont(nameFont);
+    m_bookName->setStyleSheet(QStringLiteral("color: #666666;"));
+    column->addWidget(m_bookName);
+    column->addWidget(m_grid);
+    column->addWidget(m_verses, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 10, 0, 0);
+    buttons->setSpacing(20);
+    buttons->addStretch(1);
+    buttons->addWidget(m_previous);
+    buttons->addWidget(m_next);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    row->addWidget(pane, 1);
+
+    connect(m_old, &BookColumn::bookClicked, this, &ReaderBody::bookClicked);
+    connect(m_new, &BookColumn::bookClicked, this, &ReaderBody::bookClicked);
+    connect(m_grid, &ChapterGrid::chapterClicked, this, &ReaderBody::chapterClicked);
+    connect(m_previous, &QPushButton::clicked, this, &ReaderBody::previousClicked);
+    connect(m_next, &QPushButton::clicked, this, &ReaderBody::nextClicked);
+    connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
+        Q_EMIT verseClicked(m_verses->verseModel()->item(row).reference);
+    });
+}
+
+void ReaderBody::rebuild()
+{
+    const BibleHomePageState &s = *m_state;
+    if (m_bookListVersion != s.bookListVersion) {
+        m_bookListVersion = s.bookListVersion;
+        m_old->setBooks(s.bookList, 0, kOldTestamentBooks);
+        m_new->setBooks(s.bookList, kOldTestamentBooks, int(s.bookList.size()));
+    }
+    const int entry = int(s.volumeSN - 1);
+    m_old->setSelectedEntry(entry);
+    m_new->setSelectedEntry(entry);
+    m_bookName->setText(s.bookList.value(entry).value(QStringLiteral("FullName")).toString());
+
+    const qint64 chapters = s.currentChapterCount();
+    m_grid->setChapters(int(chapters), int(s.chapterSN));
+
+    m_verses->setFontSize(s.fontSize);
+    if (m_chapterVersion != s.chapterVersion) {
+        m_chapterVersion = s.chapterVersion;
+        // A new chapter keeps the scroll position; only "下一章" scrolls (to the top).
+        const int scrolled = m_verses->verticalScrollBar()->value();
+        m_verses->resetChapter();
+        m_verses->verseModel()->setChapter(s.verseList, s.titleList, s.shortNameOf(s.shownVolumeSN),
+                                           s.shownChapterSN, *m_matcher, s.selectedVerses);
+        m_verses->doItemsLayout();
+        m_verses->verticalScrollBar()->setValue(scrolled);
+    } else {
+        m_verses->verseModel()->setSelected(s.selectedVerses);
+    }
+
+    const QColor main = AppConfig::mainQColor();
+    paintButton(m_previous, s.chapterSN < 2 ? kInactiveGrey : main);
+    paintButton(m_next, s.chapterSN < chapters ? main : kInactiveGrey);
+}
+
+void ReaderBody::keyEvent(QKeyEvent *event, bool down)
+{
+    using MultiSelectKeys::KeyEventKind;
+    const KeyEventKind kind = event->isAutoRepeat() ? KeyEventKind::Repeat : down ? KeyEventKind::Down : KeyEventKind::Up;
+    if (kind == KeyEventKind::Down)
+        DebugLog::line(keyLabel(event));
+    m_state->multiSelectMode = MultiSelectKeys::next(m_state->multiSelectMode, kind, isControlKey(event));
+}
+
+void ReaderBody::keyPressEvent(QKeyEvent *event)
+{
+    keyEvent(event, true);
+    QWidget::keyPressEvent(event);
+}
+
+void ReaderBody::keyReleaseEvent(QKeyEvent *event)
+{
+    keyEvent(event, false);
+    QWidget::keyReleaseEvent(event);
+}
+
+void ReaderBody::enterEvent(QEnterEvent *event)
+{
+    const QPointF at = event->position();
+    DebugLog::line(QStringLiteral("pointer enter (%1, %2)").arg(at.x()).arg(at.y()));
+    QWidget::enterEvent(event);
+}
+
+void ReaderBody::leaveEvent(QEvent *event)
+{
+    const QPointF at = mapFromGlobal(QCursor::pos());
+    DebugLog::line(QStringLiteral("pointer exit (%1, %2)").arg(at.x()).arg(at.y()));
+    QWidget::leaveEvent(event);
+}

@@ -1,0 +1,164 @@
+#include "reader_settings_dialog.h"
+
+#include "app/icons.h"
+#include "config/common/app_config.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString ReaderSettingsDialog::kSampleText = QStringLiteral("起初，  神创造天地。");
+
+namespace {
+constexpr int kCardWidth = 300;
+constexpr int kCardHeight = 200;
+constexpr double kMinSize = 12;
+constexpr double kMaxSize = 20;
+// The default text size of the application, scaled for the label and the button.
+constexpr double kEmphasis = 1.3;
+} // namespace
+
+QString ReaderSettingsDialog::labelText(double value)
+{
+    return QStringLiteral("字号：") + QString::number(value, 'f', 1);
+}
+
+ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
+    : QWidget(window)
+    , m_value(fontSize)
+    , m_card(new QWidget(this))
+    , m_label(new QLabel)
+    , m_slider(new QSlider(Qt::Horizontal))
+    , m_sample(new QLabel(kSampleText))
+    , m_confirm(new QPushButton(QStringLiteral("确定")))
+    , m_close(new QToolButton(m_card))
+{
+    setObjectName(QStringLiteral("readerSettings"));
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+
+    m_card->setObjectName(QStringLiteral("settingsCard"));
+    m_card->setFixedSize(kCardWidth, kCardHeight);
+    m_card->setStyleSheet(QStringLiteral("#settingsCard { background: #F0F0F0; border-radius: 8px; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(m_card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    m_card->setGraphicsEffect(shadow);
+
+    const int defaultSize = QFontInfo(font()).pixelSize();
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->setSpacing(0);
+    auto *title = new QLabel(QStringLiteral("设置"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addSpacing(12);
+
+    auto *block = new QWidget;
+    auto *blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(4, 4, 4, 4);
+    blockLayout->setSpacing(2);
+    QFont labelFont = m_label->font();
+    labelFont.setPixelSize(qRound(defaultSize * kEmphasis));
+    m_label->setFont(labelFont);
+    m_label->setStyleSheet(QStringLiteral("color: #666666;"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_slider->setRange(int(kMinSize), int(kMaxSize)); // 8 steps of 1
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(1);
+    m_slider->setTickInterval(1);
+    m_slider->setValue(qBound(int(kMinSize), qRound(fontSize), int(kMaxSize)));
+    m_sample->setAlignment(Qt::AlignCenter);
+    blockLayout->addWidget(m_label);
+    blockLayout->addWidget(m_slider);
+    blockLayout->addWidget(m_sample);
+    blockLayout->addStretch(1);
+    column->addWidget(block, 1);
+
+    m_confirm->setFixedHeight(40);
+    m_confirm->setCursor(Qt::PointingHandCursor);
+    const QColor main = AppConfig::mainQColor();
+    m_confirm->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: white; border: none; border-top-left-radius: 0px;"
+        " border-top-right-radius: 0px; border-bottom-left-radius: 8px; border-bottom-right-radius: 8px;"
+        " font-size: %2px; } QPushButton:pressed { background: %3; }")
+        .arg(main.name()).arg(qRound(defaultSize * kEmphasis)).arg(main.darker(115).name()));
+    column->addWidget(m_confirm);
+
+    m_close->setObjectName(QStringLiteral("settingsClose"));
+    m_close->setIcon(Icons::icon(Icons::kClose, QColor(0x66, 0x66, 0x66)));
+    m_close->setIconSize(QSize(14, 14));
+    m_close->setFixedSize(22, 22);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setToolTip(QStringLiteral("关闭"));
+    m_close->setStyleSheet(QStringLiteral(
+        "QToolButton { background: #E0E0E0; border: none; border-radius: 11px; } QToolButton:hover { background: #D0D0D0; }"));
+    m_close->move(kCardWidth - 22 - 6, 6);
+    m_close->raise();
+
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) { setWorkingValue(value); });
+    connect(m_close, &QToolButton::clicked, this, &QWidget::deleteLater);
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        Q_EMIT applied(m_value);
+        deleteLater();
+    });
+
+    setWorkingValue(fontSize);
+    placeCard();
+    show();
+    raise();
+    m_slider->setFocus();
+}
+
+void ReaderSettingsDialog::setWorkingValue(double value)
+{
+    m_value = value;
+    m_label->setText(labelText(value));
+    QFont sampleFont = m_sample->font();
+    sampleFont.setPixelSize(qMax(1, qRound(value)));
+    m_sample->setFont(sampleFont);
+}
+
+void ReaderSettingsDialog::placeCard()
+{
+    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+}
+
+bool ReaderSettingsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        placeCard();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReaderSettingsDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void ReaderSettingsDialog::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the card closes it, like the close button; clicks on
+    // the card itself (which arrive here when no control took them) do not.
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        deleteLater();
+}
+
+void ReaderSettingsDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        deleteLater();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,165 @@
+#include "search_drawer.h"
+
+#include "app/icons.h"
+#include "bible/bible_home_page_state.h"
+#include "bible/search_results_view.h"
+#include "config/common/app_config.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_panel(new QWidget(this))
+    , m_box(new QLineEdit)
+    , m_magnifier(new QToolButton)
+    , m_results(new SearchResultsView)
+    , m_slide(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("searchDrawer"));
+    hide();
+
+    m_panel->setObjectName(QStringLiteral("searchPanel"));
+    m_panel->setAutoFillBackground(true);
+    QPalette pal = m_panel->palette();
+    pal.setColor(QPalette::Window, QColor(0xDD, 0xDD, 0xDD));
+    m_panel->setPalette(pal);
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(10, 0, 10, 0);
+    column->setSpacing(0);
+
+    // The search box: white, 200 x 30, rounded, 10 above and below.
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("searchBoxFrame"));
+    box->setFixedSize(200, 30);
+    box->setStyleSheet(QStringLiteral("#searchBoxFrame { background: white; border-radius: 15px; }"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    m_magnifier->setIcon(Icons::icon(Icons::kSearch, AppConfig::mainQColor()));
+    m_magnifier->setIconSize(QSize(20, 20));
+    m_magnifier->setAutoRaise(true);
+    m_magnifier->setCursor(Qt::PointingHandCursor);
+    m_magnifier->setToolTip(QStringLiteral("搜索"));
+    m_magnifier->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    row->addWidget(m_magnifier);
+    m_box->setPlaceholderText(QStringLiteral("请输入关键词"));
+    m_box->setFrame(false);
+    m_box->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    row->addWidget(m_box, 1);
+    column->addSpacing(10);
+    column->addWidget(box, 0, Qt::AlignLeft);
+    column->addSpacing(10);
+    column->addWidget(m_results, 1);
+
+    connect(m_box, &QLineEdit::returnPressed, this, &SearchDrawer::submit);
+    connect(m_magnifier, &QToolButton::clicked, this, &SearchDrawer::submit);
+    connect(m_results, &SearchResultsView::resultClicked, this, [this](int row) {
+        const auto &item = m_results->resultsModel()->item(row);
+        m_state->volumeSN = item.volumeSN;
+        m_state->chapterSN = item.chapterSN;
+        m_state->queryDbById();
+    });
+    connect(m_results, &SearchResultsView::highlightClicked, this, [this](int tag) {
+        if (tag >= 0 && tag < m_state->highlightWords.size() && m_state->highlightWords[tag].second.onTap)
+            m_state->highlightWords[tag].second.onTap();
+        // the prefix does nothing
+    });
+    connect(m_state, &BibleHomePageState::searchScrollToTopRequested, this, [this] { m_results->animateToTop(300); });
+
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { place(v.toDouble()); });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        if (!m_open)
+            hide();
+    });
+}
+
+void SearchDrawer::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    setGeometry(parentWidget()->rect());
+    show();
+    raise();
+    rebuild();
+    m_slide->stop();
+    m_slide->setStartValue(m_shown);
+    m_slide->setEndValue(1.0);
+    m_slide->start();
+    m_box->setFocus();
+}
+
+void SearchDrawer::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_slide->stop();
+    m_slide->setStartValue(m_shown);
+    m_slide->setEndValue(0.0);
+    m_slide->start();
+}
+
+void SearchDrawer::submit()
+{
+    m_state->keyword = m_box->text().trimmed();
+    m_state->queryDbByKeyWord(m_state->keyword);
+}
+
+void SearchDrawer::rebuild()
+{
+    if (m_searchVersion != m_state->searchVersion) {
+        m_searchVersion = m_state->searchVersion;
+        m_results->resultsModel()->setResults(m_state->searchVerseList, m_state->shortNames());
+        m_fontSize = 0; // the highlight table came with the new results
+    }
+    if (m_fontSize != m_state->fontSize) {
+        m_fontSize = m_state->fontSize;
+        m_results->setStyleSource(m_state->fontSize, &m_state->highlightWords);
+    }
+}
+
+void SearchDrawer::place(double shown)
+{
+    m_shown = shown;
+    const int width = qMin(kPanelWidth, qMax(0, this->width() - 56));
+    m_panel->setGeometry(this->width() - int(width * shown), 0, width, height());
+    update();
+}
+
+void SearchDrawer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place(m_shown);
+}
+
+void SearchDrawer::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the dimmed area closes the drawer.
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        close();
+}
+
+void SearchDrawer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SearchDrawer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, int(138 * m_shown))); // black 54 % when open
+}

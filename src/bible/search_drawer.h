@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+class BibleHomePageState;
+class QLineEdit;
+class QToolButton;
+class QVariantAnimation;
+class SearchResultsView;
+
+// The reader's end drawer: slides in over the right edge with a dimmed area
+// beside it that closes it. Holds the search box and the result list; it
+// collects the keyword and draws the results, the query belongs to the state.
+class SearchDrawer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SearchDrawer(BibleHomePageState *state, QWidget *parent);
+
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+
+    QLineEdit *searchBox() const { return m_box; }
+    QToolButton *magnifier() const { return m_magnifier; }
+    SearchResultsView *results() const { return m_results; }
+    QWidget *panel() const { return m_panel; }
+
+    // Trims the box's text into the state's keyword and runs the search.
+    void submit();
+    // Brings the results in line with the state after a rebuild.
+    void rebuild();
+
+    static constexpr int kPanelWidth = 304;
+    static constexpr int kSlideMs = 250;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void place(double shown);
+
+    BibleHomePageState *m_state;
+    QWidget *m_panel;
+    QLineEdit *m_box;
+    QToolButton *m_magnifier;
+    SearchResultsView *m_results;
+    QVariantAnimation *m_slide;
+    double m_shown = 0; // 0 closed .. 1 open
+    bool m_open = false;
+    quint64 m_searchVersion = ~quint64(0);
+    double m_fontSize = 0;
+};

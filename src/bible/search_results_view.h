@@ -1,0 +1,80 @@
+#pragma once
+
+#include "bible/bible_database.h"
+#include "bible/bible_home_page_state.h"
+#include "bible/text_row.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+// How a search result row reads and which of its stretches are highlighted:
+// the reference prefix (short name, space, chapter, ":", verse, space) in the
+// main colour, then the verse text with every occurrence of a highlighted
+// text (letter case ignored) in that text's style.
+namespace SearchRow {
+
+QString prefix(const QString &shortName, qint64 chapter, qint64 verse);
+
+// Span tags: kPrefixTag for the prefix, otherwise the highlight's place in
+// the table.
+inline constexpr int kPrefixTag = 1 << 20;
+QList<TextRow::Span> spans(const QString &rowText, int prefixLength, double fontSize, const HighlightTable &highlights);
+
+} // namespace SearchRow
+
+class SearchResultsModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setResults(const RowList &rows, const QStringList &shortNames);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    struct Item
+    {
+        qint64 volumeSN = 0;
+        qint64 chapterSN = 0;
+        QString text; // prefix + Lection
+        int prefixLength = 0;
+    };
+    const Item &item(int row) const { return m_items[size_t(row)]; }
+
+private:
+    std::vector<Item> m_items;
+};
+
+// The lazy result list of the search drawer.
+class SearchResultsView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit SearchResultsView(QWidget *parent = nullptr);
+
+    SearchResultsModel *resultsModel() const { return m_model; }
+    void setStyleSource(double fontSize, const HighlightTable *highlights);
+    void animateToTop(int durationMs);
+    // The span tag under a point of the viewport (-1: plain text or blank).
+    int tagAt(const QPoint &pos) const;
+
+Q_SIGNALS:
+    void resultClicked(int row);
+    void highlightClicked(int tag);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    class Delegate;
+    SearchResultsModel *m_model;
+    Delegate *m_delegate;
+    QPoint m_pressPos;
+};

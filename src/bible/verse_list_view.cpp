@@ -1,0 +1,260 @@
+#include "verse_list_view.h"
+
+#include "app/theme.h"
+#include "config/common/app_config.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+
+namespace {
+
+const QColor kRedAccent(0xFF, 0x52, 0x52);
+constexpr int kTitleSpaceAbove = 10;
+constexpr int kTitleSpaceBelow = 6;
+constexpr int kVerseSpaceBelow = 6;
+
+QFont sizedFont(double pixelSize, bool bold = false)
+{
+    QFont font;
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+void VerseListModel::setChapter(const RowList &verses, const RowList &titles, const QString &shortName,
+                                qint64 chapter, const NameMatcher &matcher, const QStringList &selected)
+{
+    beginResetModel();
+    m_items.clear();
+    m_items.reserve(size_t(verses.size()));
+    const QString chapterText = QString::number(chapter);
+    for (const OrderedMap &row : verses) {
+        Item item;
+        const QVariant verseSN = row.value(QStringLiteral("VerseSN"));
+        const QString lection = row.value(QStringLiteral("Lection")).toString();
+        for (const OrderedMap &title : titles) {
+            if (title.value(QStringLiteral("Verse")) == verseSN)
+                item.title = title.value(QStringLiteral("Scripture")).toString();
+        }
+        item.text = verseSN.toString() + QLatin1Char(' ') + lection;
+        item.reference = QStringLiteral("【") + shortName + chapterText + QLatin1Char(':') + verseSN.toString()
+            + QStringLiteral("】") + lection;
+        item.names = matcher.match(item.text);
+        item.selected = selected.contains(item.reference);
+        m_items.push_back(std::move(item));
+    }
+    endResetModel();
+}
+
+void VerseListModel::setSelected(const QStringList &selected)
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const bool now = selected.contains(m_items[i].reference);
+        if (now != m_items[i].selected) {
+            m_items[i].selected = now;
+            const QModelIndex changed = index(int(i));
+            Q_EMIT dataChanged(changed, changed);
+        }
+    }
+}
+
+int VerseListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant VerseListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Item &it = m_items[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return it.text;
+    case Qt::ToolTipRole:
+        return {};
+    case Qt::UserRole:
+        return it.reference;
+    default:
+        return {};
+    }
+}
+
+VerseDelegate::VerseDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void VerseDelegate::setFontSize(double size)
+{
+    m_fontSize = size;
+    clearCache();
+}
+
+void VerseDelegate::clearCache()
+{
+    m_cache.clear();
+}
+
+VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double width) const
+{
+    const auto *model = static_cast<const VerseListModel *>(index.model());
+    if (m_cache.size() != size_t(model->rowCount()))
+        m_cache.assign(size_t(model->rowCount()), Cached{});
+    Cached &c = m_cache[size_t(index.row())];
+    const VerseListModel::Item &item = model->item(index.row());
+    if (c.width == width && c.selected == item.selected)
+        return c;
+
+    const QColor color = item.selected ? kRedAccent : Theme::textPrimary();
+    QList<TextRow::Span> spans;
+    for (const NameMatcher::Span &name : item.names)
+        spans.append({name.start, name.length, QColor(), 0, true, -1});
+    c.verse = TextRow(item.text, sizedFont(m_fontSize), color, spans);
+    c.verse.layout(width);
+    c.hasTitle = !item.title.isEmpty();
+    if (c.hasTitle) {
+        c.title = TextRow(item.title, sizedFont(m_fontSize + 2, true), Theme::textPrimary(), {});
+        c.title.layout(width);
+    }
+    c.selected = item.selected;
+    c.width = width;
+    return c;
+}
+
+QSize VerseDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const double width = option.rect.width() - 2 * kSidePadding;
+    const Cached &c = cached(index, width);
+    double height = c.verse.height() + kVerseSpaceBelow;
+    if (c.hasTitle)
+        height += kTitleSpaceAbove + c.title.height() + kTitleSpaceBelow;
+    return QSize(option.rect.width(), int(std::ceil(height)));
+}
+
+QRect VerseDelegate::verseRect(const QRect &itemRect, const QModelIndex &index) const
+{
+    const Cached &c = cached(index, itemRect.width() - 2 * kSidePadding);
+    const int titleHeight = c.hasTitle ? int(kTitleSpaceAbove + c.title.height() + kTitleSpaceBelow) : 0;
+    return QRect(itemRect.left(), itemRect.top() + titleHeight, itemRect.width(), int(c.verse.height()));
+}
+
+void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const Cached &c = cached(index, option.rect.width() - 2 * kSidePadding);
+    double y = option.rect.top();
+    if (c.hasTitle) {
+        y += kTitleSpaceAbove;
+        c.title.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
+        y += c.title.height() + kTitleSpaceBelow;
+    }
+    if (index.row() == m_hoveredRow) {
+        QColor hover = AppConfig::mainQColor();
+        hover.setAlpha(204);
+        painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), hover);
+    }
+    c.verse.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
+}
+
+VerseListView::VerseListView(QWidget *parent)
+    : QListView(parent)
+    , m_model(new VerseListModel(this))
+    , m_delegate(new VerseDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
+void VerseListView::setFontSize(double size)
+{
+    if (size == m_delegate->fontSize())
+        return;
+    m_delegate->setFontSize(size);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void VerseListView::resetChapter()
+{
+    m_delegate->clearCache();
+    setHovered(-1);
+}
+
+void VerseListView::animateToTop(int durationMs)
+{
+    auto *animation = new QPropertyAnimation(verticalScrollBar(), "value", this);
+    animation->setDuration(durationMs);
+    animation->setStartValue(verticalScrollBar()->value());
+    animation->setEndValue(0);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int VerseListView::verseRowAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return -1;
+    return m_delegate->verseRect(visualRect(index), index).contains(pos) ? index.row() : -1;
+}
+
+void VerseListView::setHovered(int row)
+{
+    if (row == m_hovered)
+        return;
+    const int old = m_hovered;
+    m_hovered = row;
+    m_delegate->setHoveredRow(row);
+    if (old >= 0)
+        viewport()->update(visualRect(m_model->index(old)));
+    if (row >= 0)
+        viewport()->update(visualRect(m_model->index(row)));
+}
+
+void VerseListView::mouseMoveEvent(QMouseEvent *event)
+{
+    setHovered(verseRowAt(event->position().toPoint()));
+    QListView::mouseMoveEvent(event);
+}
+
+void VerseListView::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QListView::leaveEvent(event);
+}
+
+void VerseListView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? verseRowAt(event->position().toPoint()) : -1;
+    event->accept();
+}
+
+void VerseListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int row = verseRowAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && row >= 0 && row == m_pressed)
+        Q_EMIT verseClicked(row);
+    m_pressed = -1;
+    event->accept();
+}
+
+void VerseListView::resizeEvent(QResizeEvent *event)
+{
+    m_delegate->clearCache();
+    QListView::resizeEvent(event);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "bible/bible_database.h"
+#include "bible/name_matcher.h"
+#include "bible/text_row.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+// The verses of the shown chapter, with their section titles, underlined
+// proper names and selection marks. Items are laid out on demand.
+class VerseListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    struct Item
+    {
+        QString title;     // empty: no section title above the verse
+        QString text;      // "VerseSN Lection"
+        QString reference; // the verse reference string
+        QList<NameMatcher::Span> names;
+        bool selected = false;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // Rebuilds every item. The last title row whose Verse equals a verse's
+    // number is that verse's title.
+    void setChapter(const RowList &verses, const RowList &titles, const QString &shortName, qint64 chapter,
+                    const NameMatcher &matcher, const QStringList &selected);
+    void setSelected(const QStringList &selected);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    const Item &item(int row) const { return m_items[size_t(row)]; }
+
+private:
+    std::vector<Item> m_items;
+};
+
+// Draws a verse item: the title (bold, two sizes larger, 10 above and 6
+// below), then the verse text with 6 below it; red accent when selected, a
+// main-colour shade while the pointer is over the verse.
+class VerseDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit VerseDelegate(QObject *parent = nullptr);
+
+    void setFontSize(double size);
+    double fontSize() const { return m_fontSize; }
+    void clearCache();
+    void setHoveredRow(int row) { m_hoveredRow = row; }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The part of an item rect that belongs to the verse row (below its title).
+    QRect verseRect(const QRect &itemRect, const QModelIndex &index) const;
+
+    static constexpr int kSidePadding = 10;
+
+private:
+    struct Cached
+    {
+        TextRow title;
+        TextRow verse;
+        bool hasTitle = false;
+        bool selected = false;
+        double width = -1;
+    };
+    Cached &cached(const QModelIndex &index, double width) const;
+
+    double m_fontSize = 16.0;
+    int m_hoveredRow = -1;
+    mutable std::vector<Cached> m_cache;
+};
+
+// The verse list: reports clicks on a verse row and keeps the hover shade to
+// the verse row the pointer is over. It never takes the keyboard focus, so
+// key events reach the reader's key listener.
+class VerseListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit VerseListView(QWidget *parent = nullptr);
+
+    VerseListModel *verseModel() const { return m_model; }
+    VerseDelegate *verseDelegate() const { return m_delegate; }
+    void setFontSize(double size);
+    void resetChapter();
+    // Scrolls to the top, animated over the given time with an ease-in-out curve.
+    void animateToTop(int durationMs);
+    int hoveredRow() const { return m_hovered; }
+
+Q_SIGNALS:
+    void verseClicked(int row);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int verseRowAt(const QPoint &pos) const;
+    void setHovered(int row);
+
+    VerseListModel *m_model;
+    VerseDelegate *m_delegate;
+    int m_hovered = -1;
+    int m_pressed = -1;
+};

@@ -1,0 +1,342 @@
+#include "app/app_bar.h"
+#include "app/home_page.h"
+#include "app/my_app.h"
+#include "app/toast.h"
+#include "bible/bible_database.h"
+#include "bible/bible_home_page.h"
+#include "bible/bible_home_page_state.h"
+#include "bible/book_column.h"
+#include "bible/chapter_grid.h"
+#include "bible/reader_body.h"
+#include "bible/reader_settings_dialog.h"
+#include "bible/search_drawer.h"
+#include "bible/search_results_view.h"
+#include "bible/verse_list_view.h"
+#include "test_support.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The reader screen driven as a user would, offscreen, on the real database.
+class TestReaderScreen : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<MyApp> m_app;
+
+    BibleHomePage *reader() const { return m_app->homePage()->reader(); }
+    BibleHomePageState *state() const { return reader()->state(); }
+    ReaderBody *body() const { return reader()->readerBody(); }
+    VerseListView *verses() const { return body()->verseList(); }
+
+    void startApp(const QString &asset)
+    {
+        BibleDatabase::setAssetPath(asset);
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(800, 700);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr, 10000);
+        QTRY_VERIFY(verses()->model()->rowCount() > 0);
+    }
+
+    // Waits for the chapter load that a click started.
+    void waitForChapter(qint64 book, qint64 chapter)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN == book && state()->shownChapterSN == chapter, 5000);
+        QTRY_COMPARE(verses()->model()->rowCount(), int(state()->verseList.size()));
+    }
+
+    void clickVerse(int row)
+    {
+        const QModelIndex index = verses()->model()->index(row, 0);
+        verses()->scrollTo(index);
+        const QRect rect = verses()->verseDelegate()->verseRect(verses()->visualRect(index), index);
+        QTest::mouseClick(verses()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        usePrivatePreferences(m_dir);
+        QDir(BibleDatabase::databasesPath()).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        PreferenceStore::instance().waitForSaves();
+    }
+
+    void showsAnIndicatorUntilTheBooksArrive()
+    {
+        BibleDatabase::setAssetPath(m_dir.filePath(QStringLiteral("missing.db")));
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(800, 700);
+        m_app->show();
+        QVERIFY(reader()->isLoading());
+        QTest::qWait(200);
+        QVERIFY(reader()->isLoading()); // no books, ever
+        // The toolbar works meanwhile.
+        reader()->searchButton()->click();
+        QVERIFY(reader()->searchDrawer()->isOpen());
+        reader()->searchDrawer()->close();
+        reader()->settingsButton()->click();
+        QVERIFY(reader()->settingsDialog());
+        reader()->settingsDialog()->closeButton()->click();
+        QTRY_VERIFY(!reader()->settingsDialog());
+    }
+
+    void bookColumnsSplitAtThirtyNine()
+    {
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        QListView *oldList = body()->oldTestament()->list();
+        QListView *newList = body()->newTestament()->list();
+        QCOMPARE(oldList->model()->rowCount(), 39);
+        QCOMPARE(newList->model()->rowCount(), 27);
+        QCOMPARE(oldList->model()->index(38, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("玛拉基书"));
+        QCOMPARE(newList->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("马太福音"));
+
+        // A book click goes to its first chapter.
+        QTest::mouseClick(newList->viewport(), Qt::LeftButton, {}, newList->visualRect(newList->model()->index(0, 0)).center());
+        waitForChapter(40, 1);
+        QCOMPARE(body()->bookName()->text(), QStringLiteral("马太福音"));
+        QCOMPARE(body()->chapterGrid()->count(), 28);
+
+        // A chapter click loads that chapter.
+        QTest::mouseClick(body()->chapterGrid(), Qt::LeftButton, {}, body()->chapterGrid()->cellRect(4).center());
+        waitForChapter(40, 5);
+        QCOMPARE(body()->chapterGrid()->selected(), 5);
+    }
+
+    void chapterButtonsStayInTheBook()
+    {
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        QPushButton *previous = body()->previousButton();
+        QPushButton *next = body()->nextButton();
+        QVERIFY(previous->styleSheet().contains(QStringLiteral("#aaaaaa")));
+        previous->click();
+        QTest::qWait(100);
+        QCOMPARE(state()->chapterSN, 1);
+
+        // "下一章" scrolls back to the top once its chapter is there.
+        verses()->verticalScrollBar()->setValue(verses()->verticalScrollBar()->maximum());
+        QVERIFY(verses()->verticalScrollBar()->value() > 0);
+        next->click();
+        waitForChapter(1, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(verses()->verticalScrollBar()->value(), 0, 2000);
+        QVERIFY(previous->styleSheet().contains(QStringLiteral("#42a5f5")));
+
+        // "上一章" does not scroll.
+        verses()->verticalScrollBar()->setValue(40);
+        previous->click();
+        waitForChapter(1, 1);
+        QTest::qWait(600);
+        QCOMPARE(verses()->verticalScrollBar()->value(), 40);
+
+        // A book of one chapter: two grey buttons that do nothing.
+        reader()->selectBook(30); // Obadiah
+        waitForChapter(31, 1);
+        QCOMPARE(body()->chapterGrid()->count(), 1);
+        QVERIFY(next->styleSheet().contains(QStringLiteral("#aaaaaa")));
+        QVERIFY(previous->styleSheet().contains(QStringLiteral("#aaaaaa")));
+        next->click();
+        previous->click();
+        QTest::qWait(100);
+        QCOMPARE(state()->volumeSN, 31);
+        QCOMPARE(state()->chapterSN, 1);
+    }
+
+    void clickingVersesSelectsAndCopies()
+    {
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        DebugLines log;
+        QSignalSpy toasts(Toast::center(), &Toast::requested);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+
+        clickVerse(0);
+        const QString v1 = QStringLiteral("【创1:1】起初，\u3000神创造天地。");
+        QCOMPARE(state()->selectedVerses, QStringList{v1});
+        QCOMPARE(clipboard->text(), v1 + QLatin1Char('\n'));
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral(" 已复制到粘贴板 "));
+        QVERIFY(log.contains(QStringLiteral("copied")));
+        QVERIFY(verses()->verseModel()->item(0).selected);
+
+        // The same verse again: nothing selected, clipboard kept, no toast.
+        clickVerse(0);
+        QVERIFY(state()->selectedVerses.isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(clipboard->text(), v1 + QLatin1Char('\n'));
+
+        // Control held: verses are collected in verse order.
+        QTest::keyPress(body(), Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(state()->multiSelectMode);
+        clickVerse(4);
+        clickVerse(1);
+        QCOMPARE(state()->selectedVerses.size(), 2);
+        QVERIFY(state()->selectedVerses[0].startsWith(QStringLiteral("【创1:2】")));
+        QVERIFY(state()->selectedVerses[1].startsWith(QStringLiteral("【创1:5】")));
+        QCOMPARE(clipboard->text(), state()->selectedVerses.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QTest::keyRelease(body(), Qt::Key_Control);
+        QVERIFY(!state()->multiSelectMode);
+
+        // Typing in the search box takes the focus; a verse click gives it back.
+        reader()->openSearch();
+        QTest::keyClicks(reader()->searchDrawer()->searchBox(), QStringLiteral("x"));
+        reader()->searchDrawer()->close();
+        QTRY_VERIFY(!reader()->searchDrawer()->isVisible());
+        clickVerse(2);
+        QVERIFY(body()->hasFocus());
+        QCOMPARE(state()->selectedVerses.size(), 1); // not in multi-select any more
+    }
+
+    void selectionSurvivesNavigation()
+    {
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        reader()->selectChapter(3);
+        waitForChapter(1, 3);
+        clickVerse(2);
+        reader()->selectChapter(4);
+        waitForChapter(1, 4);
+        QVERIFY(!verses()->verseModel()->item(2).selected);
+        reader()->selectChapter(3);
+        waitForChapter(1, 3);
+        QVERIFY(verses()->verseModel()->item(2).selected);
+    }
+
+    void sectionTitlesStandAboveTheirVerse()
+    {
+        startApp(qEnvironmentVariable("PELMORA_TEST_DATA") + QStringLiteral("/bible_titles.db"));
+        const VerseListModel *model = verses()->verseModel();
+        QCOMPARE(model->item(0).title, QStringLiteral("起初的创造"));
+        QCOMPARE(model->item(25).title, QStringLiteral("按着形像造人")); // the later of two titles
+        QVERIFY(model->item(1).title.isEmpty());
+        const QModelIndex first = model->index(0, 0);
+        QVERIFY(verses()->verseDelegate()->verseRect(verses()->visualRect(first), first).top()
+                > verses()->visualRect(first).top() + 10);
+    }
+
+    void searchDrawerSubmitsAndSplitsClicks()
+    {
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        DebugLines log;
+        SearchDrawer *drawer = reader()->searchDrawer();
+        reader()->searchButton()->click();
+        QVERIFY(drawer->isOpen());
+
+        // Enter, with blanks around the keyword (an ideographic space among them).
+        drawer->searchBox()->setText(QStringLiteral("  以马内利\u3000"));
+        QTest::keyClick(drawer->searchBox(), Qt::Key_Return);
+        QTRY_COMPARE(drawer->results()->model()->rowCount(), 3);
+        QCOMPARE(state()->keyword, QStringLiteral("以马内利"));
+        QCOMPARE(drawer->results()->model()->index(0, 0).data().toString().left(7), QStringLiteral("赛 7:14 "));
+
+        // A blank box changes nothing.
+        drawer->searchBox()->setText(QStringLiteral("   "));
+        drawer->magnifier()->click();
+        QTest::qWait(100);
+        QCOMPARE(drawer->results()->model()->rowCount(), 3);
+        QCOMPARE(state()->highlightWords.first().first, QStringLiteral("以马内利"));
+
+        // The magnifier submits too.
+        drawer->searchBox()->setText(QStringLiteral(" 耶稣基督的家谱 "));
+        drawer->magnifier()->click();
+        QTRY_COMPARE(drawer->results()->model()->rowCount(), 1);
+
+        auto *results = drawer->results();
+        QTRY_VERIFY(results->visualRect(results->model()->index(0, 0)).isValid());
+        const QRect row = results->visualRect(results->model()->index(0, 0));
+        QPoint onKeyword, onPrefix, onPlain;
+        for (int x = row.left() + 1; x < row.right(); ++x) {
+            for (int y = row.top() + 7; y < row.bottom(); y += 2) {
+                const int tag = results->tagAt(QPoint(x, y));
+                if (tag == 0 && onKeyword.isNull())
+                    onKeyword = QPoint(x, y);
+                else if (tag == SearchRow::kPrefixTag && onPrefix.isNull())
+                    onPrefix = QPoint(x, y);
+            }
+        }
+        onPlain = QPoint(row.right() - 4, row.center().y());
+        QVERIFY(!onKeyword.isNull());
+        QVERIFY(!onPrefix.isNull());
+        QCOMPARE(results->tagAt(onPlain), -1);
+
+        // The red keyword and the prefix run their own actions only.
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, onKeyword);
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, onPrefix);
+        QTest::qWait(100);
+        QCOMPARE(state()->volumeSN, 1);
+        QVERIFY(log.contains(QStringLiteral("keyword clicked")));
+
+        // Anywhere else moves the reader; the drawer stays open.
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, onPlain);
+        waitForChapter(40, 1);
+        QVERIFY(drawer->isOpen());
+        QCOMPARE(verses()->verticalScrollBar()->value(), 0);
+
+        // A click beside the panel closes it.
+        QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(5, 100));
+        QTRY_VERIFY(!drawer->isVisible());
+    }
+
+    void settingsApplyOrDrop()
+    {
+        startApp(qEnvironmentVariable("PELMORA_TEST_DATA") + QStringLiteral("/bible_titles.db"));
+        reader()->settingsButton()->click();
+        ReaderSettingsDialog *dialog = reader()->settingsDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->label()->text(), QStringLiteral("字号：16.0"));
+        QCOMPARE(dialog->slider()->value(), 16);
+        QCOMPARE(dialog->slider()->minimum(), 12);
+        QCOMPARE(dialog->slider()->maximum(), 20);
+        QCOMPARE(QFontInfo(dialog->sample()->font()).pixelSize(), 16);
+        QCOMPARE(dialog->sample()->text(), QStringLiteral("起初，  神创造天地。"));
+
+        // Dragging follows in the dialog only; the close button drops it.
+        dialog->slider()->setValue(12);
+        QCOMPARE(dialog->label()->text(), QStringLiteral("字号：12.0"));
+        QCOMPARE(QFontInfo(dialog->sample()->font()).pixelSize(), 12);
+        QCOMPARE(verses()->verseDelegate()->fontSize(), 16.0);
+        dialog->closeButton()->click();
+        QTRY_VERIFY(!reader()->settingsDialog());
+        QCOMPARE(state()->fontSize, 16.0);
+
+        reader()->settingsButton()->click();
+        dialog = reader()->settingsDialog();
+        QCOMPARE(dialog->label()->text(), QStringLiteral("字号：16.0"));
+        dialog->slider()->setValue(18);
+        dialog->confirmButton()->click();
+        QTRY_VERIFY(!reader()->settingsDialog());
+        QCOMPARE(state()->fontSize, 18.0);
+        QCOMPARE(verses()->verseDelegate()->fontSize(), 18.0);
+        const QVariant stored = await(Utils::spReadData(QStringLiteral("fontSize")));
+        QCOMPARE(stored.typeId(), QMetaType::Double);
+        QCOMPARE(stored.toDouble(), 18.0);
+
+        // The next start reads it back.
+        m_app.reset();
+        PreferenceStore::instance().waitForSaves();
+        PreferenceStore::instance().reset();
+        PreferenceStore::instance().setFilePath(m_dir.filePath(QStringLiteral("preferences.conf")));
+        startApp(qEnvironmentVariable("PELMORA_TEST_DATA") + QStringLiteral("/bible_titles.db"));
+        QCOMPARE(state()->fontSize, 18.0);
+    }
+};
+
+QTEST_MAIN(TestReaderScreen)
+#include "tst_reader_screen.moc"
