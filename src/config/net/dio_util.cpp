@@ -15,7 +15,7 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 
-#include <qcoro/qcorosignal.h>
+#include <functional>
 
 namespace {
 
@@ -74,6 +74,29 @@ BaseResp readEnvelope(const QJsonObject &map)
 
 } // namespace
 
+// Suspends a request while the client is locked. Waiters are resumed from the
+// event loop, in their order of arrival, and never by the client object
+// itself: a client deleted meanwhile still wakes them, and they fail as
+// cancelled.
+class DioUtil::LockWait
+{
+public:
+    explicit LockWait(DioUtil *dio) : m_dio(dio) {}
+
+    bool await_ready() const noexcept { return !m_dio->m_locked; }
+    void await_suspend(std::coroutine_handle<> waiter) { m_dio->m_lockWaiters.append(waiter); }
+    void await_resume() const noexcept {}
+
+    static void wake(QList<std::coroutine_handle<>> waiters)
+    {
+        for (std::coroutine_handle<> waiter : waiters)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+
+private:
+    DioUtil *m_dio;
+};
+
 DioUtil &DioUtil::instance()
 {
     if (!_singleton) {
@@ -106,7 +129,7 @@ DioUtil::~DioUtil()
         _singleton = nullptr;
     // Requests held by the lock wake up and fail as cancelled; replies still
     // running are aborted and their requests fail the same way.
-    Q_EMIT unlocked();
+    LockWait::wake(std::exchange(m_lockWaiters, {}));
     const auto replies = m_replies;
     for (const QPointer<QNetworkReply> &reply : replies) {
         if (reply)
@@ -138,7 +161,7 @@ void DioUtil::unlock()
     if (!m_locked)
         return;
     m_locked = false;
-    // Waiters were connected in their order of arrival and resume in it.
+    LockWait::wake(std::exchange(m_lockWaiters, {}));
     Q_EMIT unlocked();
 }
 
@@ -212,11 +235,9 @@ QCoro::Task<Response> DioUtil::fetch(RequestOptions options)
     QPointer<DioUtil> self(this);
     auto gone = [&self] { return !self || self->closing(); };
 
-    if (m_locked) {
-        co_await qCoro(this, &DioUtil::unlocked);
-        if (gone())
-            throw cancelled(options);
-    }
+    co_await LockWait(this);
+    if (gone())
+        throw cancelled(options);
 
     // A snapshot: the cookie manager may be appended while this request runs.
     const QList<std::shared_ptr<Interceptor>> chain = m_interceptors;
@@ -238,11 +259,12 @@ QCoro::Task<Response> DioUtil::fetch(RequestOptions options)
 
     std::optional<Response> response;
     std::optional<NetError> failure;
+    const std::function<void(QNetworkReply *)> track = [self](QNetworkReply *reply) {
+        if (self)
+            self->track(reply);
+    };
     try {
-        response = co_await HttpTransfer::send(_dio, options, [self](QNetworkReply *reply) {
-            if (self)
-                self->track(reply);
-        });
+        response = co_await HttpTransfer::send(_dio, options, track);
     } catch (const NetError &e) {
         failure = e;
     }

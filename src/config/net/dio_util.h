@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <coroutine>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -73,9 +74,12 @@ public:
     void addInterceptor(std::shared_ptr<Interceptor> interceptor);
 
 Q_SIGNALS:
+    // After an unlock that released the client (not after a redundant one).
     void unlocked();
 
 private:
+    class LockWait;
+
     DioUtil();
     ~DioUtil() override;
     void _init();
@@ -87,6 +91,7 @@ private:
     QNetworkAccessManager *_dio = nullptr;
     QList<std::shared_ptr<Interceptor>> m_interceptors;
     QList<QPointer<QNetworkReply>> m_replies;
+    QList<std::coroutine_handle<>> m_lockWaiters; // in order of arrival
     PersistCookieJar *m_cookieJar = nullptr;
     QString m_cookieDir;
     bool m_locked = false;

@@ -16,6 +16,8 @@
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 
+#include <functional>
+
 namespace {
 
 #ifdef Q_OS_ANDROID
@@ -36,7 +38,8 @@ QCoro::Task<Response> plainGet(QString url, OrderedMap parameters)
     options.queryParameters = parameters;
     options.sendTimeoutMs = NetSettings::sendTimeoutMs();
     options.receiveTimeoutMs = NetSettings::receiveTimeoutMs();
-    Response response = co_await HttpTransfer::send(&connection, options);
+    const std::function<void(QNetworkReply *)> untracked; // the connection dies with this coroutine
+    Response response = co_await HttpTransfer::send(&connection, options, untracked);
     if (response.statusCode < 200 || response.statusCode > 299)
         throw NetError(NetErrorKind::badResponse, options, response,
                        QStringLiteral("The reply has status code %1.").arg(response.statusCode));
@@ -197,8 +200,8 @@ QCoro::Task<RequestOptions> HostFailover::applyRequestHost(RequestOptions option
 
 QCoro::Task<bool> HostFailover::checkApiHost2Avaliable()
 {
-    const Response response = co_await plainGet(Hosts::secondary() + QLatin1String("/system/get/serverTime"),
-                                                serverTimeParameters());
+    const QString url = Hosts::secondary() + QLatin1String("/system/get/serverTime");
+    const Response response = co_await plainGet(url, serverTimeParameters());
     const std::optional<QJsonObject> body = bodyObject(response);
     if (!body || !hasCode200(*body))
         co_return false;
@@ -249,7 +252,8 @@ QCoro::Task<std::optional<QString>> HostFailover::getServerHostJson()
 
 QCoro::Task<std::optional<QString>> HostFailover::getTovraHost()
 {
-    const Response response = co_await plainGet(QuillonApi::HOST + QLatin1String("/system/get/tovrahallUrl"), {});
+    const QString url = QuillonApi::HOST + QLatin1String("/system/get/tovrahallUrl");
+    const Response response = co_await plainGet(url, {});
     std::optional<QJsonObject> body;
     try {
         body = bodyObject(response);

@@ -27,6 +27,6 @@ namespace HttpTransfer {
 // started is called with the reply as soon as it exists, so that its owner
 // can abort it. The reply is deleted when the exchange ends.
 QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions options,
-                           std::function<void(QNetworkReply *)> started = {});
+                           std::function<void(QNetworkReply *)> started);
 
 } // namespace HttpTransfer

@@ -65,6 +65,12 @@ using ErrorStep = InterceptorStep<NetError>;
 //   ends the request with that error.
 // An exception other than NetError thrown by a callback becomes a general
 // NetError carrying its text.
+//
+// Hazard for every coroutine of this library: GCC 12 destroys twice the
+// temporaries of a full-expression that contains co_await, except the
+// awaited call's by-value arguments and the awaited result (a lambda turned
+// into std::function, a QStringBuilder, a value bound to a const reference).
+// Such values are built in a statement of their own before the co_await.
 class Interceptor
 {
 public:

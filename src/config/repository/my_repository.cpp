@@ -134,7 +134,8 @@ QCoro::Task<QList<FirstCategoryModel>> MyRepository::getFirstCategory()
     const ComData comData = ComData::fromJson(resp.data.toObject());
     if (comData.version && *comData.version == storedVersion) {
         DebugLog::line(QStringLiteral("load local data"));
-        const auto stored = storedFirstCategories(co_await Utils::spReadData(kListKey));
+        const QVariant storedList = co_await Utils::spReadData(kListKey);
+        const auto stored = storedFirstCategories(storedList);
         if (stored) {
             if (!stored->isEmpty())
                 DebugLog::line(DebugLog::textOf(QVariant::fromValue(stored->first().toJson())));
@@ -152,7 +153,8 @@ QCoro::Task<QList<FirstCategoryModel>> MyRepository::getFirstCategory()
     entries.reserve(list.size());
     for (const FirstCategoryModel &category : list)
         entries.append(QVariant::fromValue(category.toJson()));
-    co_await Utils::spWriteData(kListKey, QString::fromUtf8(JsonWriter::write(entries)));
+    const QString listText = QString::fromUtf8(JsonWriter::write(entries));
+    co_await Utils::spWriteData(kListKey, listText);
     co_return list;
 }
 
