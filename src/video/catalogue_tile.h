@@ -1,0 +1,48 @@
+#pragma once
+
+#include "config/protocol/models.h"
+
+#include <QWidget>
+
+class NetworkImageView;
+
+// One catalogue item in a grid: the cover (200 × 130 at most, scaled to
+// cover, corners of radius 5), then the title and, on the catalogue screen,
+// the summary, each cut with an ellipsis. The search screen's variant frames
+// the cover in blue and shows only the title, in grey. An item without a
+// cover shows the image view's failure placeholder; one without a title or
+// summary shows an empty line, so every tile of a grid lines up.
+class CatalogueTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Style { Catalogue, Search };
+
+    explicit CatalogueTile(Style style, QWidget *parent = nullptr);
+
+    static constexpr int kCoverWidth = 200;
+    static constexpr int kCoverHeight = 130;
+
+    void setItem(const NewVideoListModel &item, int index);
+    int index() const { return m_index; }
+    QString title() const { return m_title; }
+    NetworkImageView *cover() const { return m_cover; }
+
+Q_SIGNALS:
+    void clicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Style m_style;
+    NetworkImageView *m_cover;
+    QString m_title;
+    QString m_summary;
+    int m_index = -1;
+    bool m_pressed = false;
+};

@@ -1,0 +1,88 @@
+#include "category_chips.h"
+
+#include "config/common/app_config.h"
+#include "video/grid_geometry.h"
+
+#include <QPainter>
+
+CategoryChip::CategoryChip(const QString &name, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("categoryChip"));
+    setText(name);
+    setAccessibleName(name);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CategoryChip::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void CategoryChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor main = AppConfig::mainQColor();
+    painter.fillRect(rect(), m_selected ? main : QColor(Qt::white));
+    painter.setPen(main);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(m_selected ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+    const QRect inner = rect().adjusted(4, 2, -4, -2);
+    painter.drawText(inner, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
+}
+
+CategoryChips::CategoryChips(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("categoryChips"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void CategoryChips::setCategories(const QList<SecondCategoryModel> &categories, qint64 selectedBid)
+{
+    if (categories != m_categories) {
+        m_categories = categories;
+        qDeleteAll(m_chips);
+        m_chips.clear();
+        for (const SecondCategoryModel &category : categories) {
+            auto *chip = new CategoryChip(category.bname.value_or(QString()), this);
+            const qint64 chipBid = category.bid.value_or(0);
+            connect(chip, &CategoryChip::clicked, this, [this, chipBid] { Q_EMIT categoryClicked(chipBid); });
+            chip->show();
+            m_chips.append(chip);
+        }
+        updateGeometry();
+        layoutChips();
+    }
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips.at(i)->setSelected(m_categories.at(i).bid.value_or(0) == selectedBid);
+}
+
+int CategoryChips::heightForWidth(int width) const
+{
+    return GridGeometry::forWidth(width, kMaxCellWidth, kSpacing, kAspectRatio).height(int(m_chips.size()));
+}
+
+QSize CategoryChips::sizeHint() const
+{
+    const int width = std::max(this->width(), kMaxCellWidth);
+    return {width, heightForWidth(width)};
+}
+
+void CategoryChips::resizeEvent(QResizeEvent *)
+{
+    layoutChips();
+}
+
+void CategoryChips::layoutChips()
+{
+    const GridGeometry grid = GridGeometry::forWidth(width(), kMaxCellWidth, kSpacing, kAspectRatio);
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips.at(i)->setGeometry(QRect(grid.origin(i), grid.cell));
+}

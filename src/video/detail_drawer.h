@@ -1,0 +1,65 @@
+#pragma once
+
+#include "config/protocol/models.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class IntroView;
+class PlaylistView;
+class QPropertyAnimation;
+class QStackedWidget;
+class QToolButton;
+
+// The detail screen's end drawer, 400 wide, sliding in from the right edge
+// over a dimmed screen; a tap on the dimmed part closes it. It shows either
+// the loop-mode switch above the playlist, or the item's intro.
+class DetailDrawer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DetailDrawer(QWidget *parent);
+
+    static constexpr int kWidth = 400;
+    static constexpr int kSlideMs = 250;
+
+    void setShowIntro(bool showIntro);
+    void setLoopMode(qint64 loopMode);
+    void setPlaylist(const QList<NewVideoListModel> &items, qint64 currentIndex);
+    void setIntro(const std::optional<QString> &body);
+
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+
+    QToolButton *loopSwitch() const { return m_loopSwitch; }
+    PlaylistView *playlist() const { return m_playlist; }
+    IntroView *intro() const { return m_intro; }
+    bool showsIntro() const;
+
+Q_SIGNALS:
+    void loopSwitchClicked();
+    void entryClicked(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void place();
+
+    QWidget *m_panel;
+    QStackedWidget *m_pages;
+    QWidget *m_playlistPane;
+    QToolButton *m_loopSwitch;
+    PlaylistView *m_playlist;
+    IntroView *m_intro;
+    QPropertyAnimation *m_slide;
+    bool m_open = false;
+    std::optional<QString> m_introBody;
+    bool m_introSet = false;
+};

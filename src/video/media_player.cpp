@@ -1,0 +1,317 @@
+#include "media_player.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QUrl>
+
+#include <vlc/vlc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace {
+
+struct InstanceRelease { void operator()(libvlc_instance_t *p) const { libvlc_release(p); } };
+struct PlayerRelease { void operator()(libvlc_media_player_t *p) const { libvlc_media_player_release(p); } };
+struct MediaRelease { void operator()(libvlc_media_t *p) const { libvlc_media_release(p); } };
+
+constexpr int kParseTimeoutMs = 10000;
+
+const libvlc_event_type_t kEvents[] = {
+    libvlc_MediaPlayerMediaChanged, libvlc_MediaPlayerPlaying,     libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,      libvlc_MediaPlayerEndReached,  libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerTimeChanged,  libvlc_MediaPlayerLengthChanged,
+};
+
+} // namespace
+
+// What a callback copies out of a libVLC event before handing it over.
+struct MediaPlayer::Event
+{
+    libvlc_event_type_t type = 0;
+    qint64 value = 0;          // time or length, in milliseconds
+    quint64 generation = 0;    // which open() the event belongs to
+};
+
+struct MediaPlayer::Private
+{
+    // Declared in reverse order of release: members are destroyed bottom-up,
+    // so the media goes first, then the player, then the instance.
+    std::unique_ptr<libvlc_instance_t, InstanceRelease> instance;
+    std::unique_ptr<libvlc_media_player_t, PlayerRelease> player;
+    std::unique_ptr<libvlc_media_t, MediaRelease> media;
+    bool attached = false;
+
+    // Read by libVLC's threads: which media the player holds. open() bumps
+    // it before replacing the media, and libVLC joins the old input while
+    // replacing it, so events of an earlier media that are still queued
+    // carry an older number and are dropped.
+    std::atomic<quint64> generation{0};
+
+    // GUI-thread state, fed by the posted events.
+    QString mediaUrl;
+    bool playing = false;
+    bool completed = false;
+    bool stopped = true;
+    qint64 position = 0;
+    qint64 duration = 0;
+    double rate = 1.0;
+    int volume = 100;
+
+    MediaPlayer *q = nullptr;
+
+    // Runs on a libVLC thread. Touches nothing but the event and the atomic:
+    // q is alive because events are detached before it is destroyed, and a
+    // posted call whose receiver has gone since is discarded by Qt.
+    static void onEvent(const libvlc_event_t *event, void *opaque)
+    {
+        auto *d = static_cast<Private *>(opaque);
+        Event copy;
+        copy.type = event->type;
+        copy.generation = d->generation.load();
+        if (event->type == libvlc_MediaPlayerTimeChanged)
+            copy.value = event->u.media_player_time_changed.new_time;
+        else if (event->type == libvlc_MediaPlayerLengthChanged)
+            copy.value = event->u.media_player_length_changed.new_length;
+        MediaPlayer *q = d->q;
+        QMetaObject::invokeMethod(q, [q, copy] { q->handle(copy); }, Qt::QueuedConnection);
+    }
+};
+
+MediaPlayer::MediaPlayer(int id, const QStringList &options, QObject *parent)
+    : QObject(parent)
+    , m_id(id)
+    , d(std::make_unique<Private>())
+{
+    d->q = this;
+    std::vector<QByteArray> bytes;
+    std::vector<const char *> argv;
+    for (const QString &option : options)
+        bytes.push_back(option.toUtf8());
+    for (const QByteArray &b : bytes)
+        argv.push_back(b.constData());
+    d->instance.reset(libvlc_new(int(argv.size()), argv.data()));
+    if (!d->instance)
+        return;
+    d->player.reset(libvlc_media_player_new(d->instance.get()));
+    if (!d->player)
+        return;
+    libvlc_event_manager_t *events = libvlc_media_player_event_manager(d->player.get());
+    for (libvlc_event_type_t type : kEvents)
+        libvlc_event_attach(events, type, &Private::onEvent, d.get());
+    d->attached = true;
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    release();
+}
+
+void MediaPlayer::release()
+{
+    if (!d->player) {
+        d->media.reset();
+        d->instance.reset();
+        return;
+    }
+    libvlc_media_player_stop(d->player.get());
+    if (d->attached) {
+        // Detaching waits for a callback that is running right now.
+        libvlc_event_manager_t *events = libvlc_media_player_event_manager(d->player.get());
+        for (libvlc_event_type_t type : kEvents)
+            libvlc_event_detach(events, type, &Private::onEvent, d.get());
+        d->attached = false;
+    }
+    d->media.reset();
+    d->player.reset();
+    d->instance.reset();
+    // Events posted before the detach must not reach the signals.
+    ++d->generation;
+    d->playing = false;
+}
+
+bool MediaPlayer::isValid() const
+{
+    return d->player != nullptr;
+}
+
+bool MediaPlayer::open(const QString &url)
+{
+    if (!d->player)
+        return false;
+    const QUrl address(url);
+    if (url.isEmpty() || !address.isValid() || address.scheme().isEmpty())
+        return false;
+    libvlc_media_t *media = libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
+    if (!media)
+        return false;
+    libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
+    ++d->generation;
+    libvlc_media_player_set_media(d->player.get(), media);
+    // The player holds its own reference; ours is dropped when the next
+    // media replaces it or at release.
+    d->media.reset(media);
+    d->mediaUrl = url;
+    d->position = 0;
+    d->duration = 0;
+    d->completed = false;
+    d->stopped = false;
+    libvlc_media_player_play(d->player.get());
+    return true;
+}
+
+QString MediaPlayer::mediaUrl() const
+{
+    return d->mediaUrl;
+}
+
+void MediaPlayer::play()
+{
+    if (!d->player || !d->media)
+        return;
+    if (d->completed || d->stopped) {
+        // An input that has ended ignores play(); a stop makes a new one.
+        libvlc_media_player_stop(d->player.get());
+        ++d->generation;
+        d->completed = false;
+        d->stopped = false;
+        d->position = 0;
+    }
+    libvlc_media_player_play(d->player.get());
+}
+
+void MediaPlayer::playOrPause()
+{
+    if (!d->player || !d->media)
+        return;
+    if (d->playing)
+        libvlc_media_player_set_pause(d->player.get(), 1);
+    else
+        play();
+}
+
+void MediaPlayer::pause()
+{
+    if (d->player && d->playing)
+        libvlc_media_player_set_pause(d->player.get(), 1);
+}
+
+void MediaPlayer::stop()
+{
+    if (!d->player)
+        return;
+    libvlc_media_player_stop(d->player.get());
+    d->stopped = true;
+}
+
+void MediaPlayer::setRate(double rate)
+{
+    d->rate = rate;
+    if (d->player)
+        libvlc_media_player_set_rate(d->player.get(), float(rate));
+}
+
+double MediaPlayer::rate() const
+{
+    return d->rate;
+}
+
+void MediaPlayer::seek(qint64 positionMs)
+{
+    if (!d->player || !d->media)
+        return;
+    positionMs = std::max<qint64>(0, d->duration > 0 ? std::min(positionMs, d->duration) : positionMs);
+    libvlc_media_player_set_time(d->player.get(), positionMs);
+    d->position = positionMs;
+    Q_EMIT positionChanged(d->position, d->duration);
+}
+
+void MediaPlayer::setVolume(int volume)
+{
+    volume = std::clamp(volume, 0, 100);
+    if (!d->player)
+        return;
+    // Without an audio output libVLC refuses the volume; the value is kept
+    // for the controls all the same.
+    libvlc_audio_set_volume(d->player.get(), volume);
+    if (volume != d->volume) {
+        d->volume = volume;
+        Q_EMIT volumeChanged(volume);
+    }
+}
+
+int MediaPlayer::volume() const
+{
+    return d->volume;
+}
+
+bool MediaPlayer::isPlaying() const
+{
+    return d->playing;
+}
+
+bool MediaPlayer::isCompleted() const
+{
+    return d->completed;
+}
+
+qint64 MediaPlayer::position() const
+{
+    return d->position;
+}
+
+qint64 MediaPlayer::duration() const
+{
+    return d->duration;
+}
+
+void MediaPlayer::handle(const Event &event)
+{
+    if (!d->player || event.generation != d->generation.load())
+        return;
+    switch (event.type) {
+    case libvlc_MediaPlayerMediaChanged:
+        Q_EMIT currentMediaChanged(d->mediaUrl.isEmpty() ? QStringLiteral("null") : d->mediaUrl);
+        break;
+    case libvlc_MediaPlayerPlaying:
+        d->playing = true;
+        d->completed = false;
+        d->stopped = false;
+        Q_EMIT playbackStateChanged(true, false);
+        break;
+    case libvlc_MediaPlayerPaused:
+        d->playing = false;
+        Q_EMIT playbackStateChanged(false, false);
+        break;
+    case libvlc_MediaPlayerStopped:
+        d->playing = false;
+        d->stopped = true;
+        Q_EMIT playbackStateChanged(false, false);
+        break;
+    case libvlc_MediaPlayerEndReached:
+        d->playing = false;
+        d->completed = true;
+        if (d->duration > 0)
+            d->position = d->duration;
+        Q_EMIT positionChanged(d->position, d->duration);
+        Q_EMIT playbackStateChanged(false, true);
+        break;
+    case libvlc_MediaPlayerEncounteredError:
+        d->playing = false;
+        d->stopped = true;
+        Q_EMIT errorOccurred();
+        break;
+    case libvlc_MediaPlayerTimeChanged:
+        d->position = event.value;
+        Q_EMIT positionChanged(d->position, d->duration);
+        break;
+    case libvlc_MediaPlayerLengthChanged:
+        d->duration = event.value;
+        Q_EMIT positionChanged(d->position, d->duration);
+        break;
+    default:
+        break;
+    }
+}
+

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// One libVLC player with an instance of its own, made with the given
+// command-line options. libVLC's types stay inside media_player.cpp.
+//
+// libVLC reports events on its own threads. The callbacks only copy the
+// event's data and post it to this object on the GUI thread; the signals
+// below are emitted there, and every libVLC call is made there too.
+// release() (also run by the destructor) tears down in the order stop,
+// detach events, release media, release player, release instance; after it
+// every call is ignored and no signal is emitted, so a late caller cannot
+// reach a released player.
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    MediaPlayer(int id, const QStringList &options, QObject *parent = nullptr);
+    ~MediaPlayer() override;
+
+    int id() const { return m_id; }
+    // False when libVLC could not be started, and after release().
+    bool isValid() const;
+
+    // Makes a network media of url with metadata parsing requested (bounded
+    // at 10 seconds), puts it in the player and starts playing. False when
+    // no media can be made of url (empty, no scheme); the player then keeps
+    // what it had.
+    bool open(const QString &url);
+    QString mediaUrl() const;
+
+    // Plays the current media; a media that has ended or was stopped starts
+    // again from the beginning.
+    void play();
+    void playOrPause();
+    void pause();
+    void stop();
+    void setRate(double rate);
+    double rate() const;
+    void seek(qint64 positionMs);
+    // 0..100; kept even when there is no audio output to take it.
+    void setVolume(int volume);
+    int volume() const;
+
+    bool isPlaying() const;
+    bool isCompleted() const;
+    qint64 position() const;
+    qint64 duration() const;
+
+    void release();
+
+Q_SIGNALS:
+    // The address of the media now in the player, or "null".
+    void currentMediaChanged(const QString &address);
+    void playbackStateChanged(bool playing, bool completed);
+    void positionChanged(qint64 positionMs, qint64 durationMs);
+    void volumeChanged(int volume);
+    void errorOccurred();
+
+private:
+    struct Private;
+    struct Event;
+    void handle(const Event &event);
+
+    const int m_id;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "video/catalogue_tile.h"
+
+#include <QList>
+#include <QScrollArea>
+
+// A scrolling grid of catalogue tiles: cells at most 200 wide, 6 apart, with
+// the screen's width-to-height ratio. Tiles are kept and refilled when a new
+// page arrives, so paging does not build widgets anew.
+class TileGrid : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    TileGrid(CatalogueTile::Style style, double aspectRatio, QWidget *parent = nullptr);
+
+    static constexpr int kMaxCellWidth = 200;
+    static constexpr int kSpacing = 6;
+
+    void setItems(const QList<NewVideoListModel> &items);
+    int count() const { return m_count; }
+    CatalogueTile *tileAt(int index) const;
+
+Q_SIGNALS:
+    void tileClicked(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutTiles();
+
+    CatalogueTile::Style m_style;
+    double m_aspectRatio;
+    QWidget *m_canvas;
+    QList<CatalogueTile *> m_tiles;
+    int m_count = 0;
+};

@@ -1,0 +1,153 @@
+#include "video_detail_page.h"
+
+#include "app/app_bar.h"
+#include "app/icons.h"
+#include "config/common/app_config.h"
+#include "video/audio_disc.h"
+#include "video/detail_drawer.h"
+#include "video/playback_policy.h"
+#include "video/video_detail_page_state.h"
+#include "video/video_view.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QColor barForeground()
+{
+    QColor color = AppConfig::mainQColor();
+    color.setAlphaF(0.6);
+    return color;
+}
+
+QPushButton *textButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    // The keyboard listener keeps the focus, so space never presses a button.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; font-size: 15px; }")
+                                  .arg(barForeground().name(QColor::HexArgb)));
+    return button;
+}
+
+} // namespace
+
+VideoDetailPage::VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QWidget *parent)
+    : Page(parent)
+    , m_state(new VideoDetailPageState(std::move(videoList), index, this))
+{
+    setObjectName(QStringLiteral("videoDetailPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAppBarOverlaysBody(true);
+    AppBar *bar = appBar();
+    bar->setColors(Qt::transparent, barForeground());
+
+    m_back = new QToolButton(bar);
+    m_back->setObjectName(QStringLiteral("detailBack"));
+    m_back->setIcon(Icons::icon(Icons::kBackIos, barForeground()));
+    m_back->setIconSize(QSize(22, 22));
+    m_back->setAutoRaise(true);
+    m_back->setFocusPolicy(Qt::NoFocus);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setToolTip(QStringLiteral("返回"));
+    bar->setLeading(m_back);
+    connect(m_back, &QToolButton::clicked, this, &Page::backRequested);
+
+    m_rate = textButton(PlaybackRate::label(m_state->playbackRate), QStringLiteral("rateButton"), bar);
+    m_playlistButton = textButton(QStringLiteral("选集"), QStringLiteral("playlistButton"), bar);
+    m_introButton = textButton(QStringLiteral("剧透"), QStringLiteral("introButton"), bar);
+    bar->addAction(m_rate);
+    bar->addAction(m_playlistButton);
+    bar->addAction(m_introButton);
+    connect(m_rate, &QPushButton::clicked, m_state, &VideoDetailPageState::changeRate);
+    connect(m_playlistButton, &QPushButton::clicked, m_state, &VideoDetailPageState::openPlaylist);
+    connect(m_introButton, &QPushButton::clicked, m_state, &VideoDetailPageState::openIntro);
+
+    setBody(_buildBody());
+    rightDrawer();
+
+    connect(m_state, &VideoDetailPageState::changed, this, &VideoDetailPage::rebuild);
+    connect(m_state, &VideoDetailPageState::drawerRequested, m_drawer, &DetailDrawer::open);
+    connect(m_state, &VideoDetailPageState::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+    m_state->start();
+    rebuild();
+}
+
+VideoDetailPage::~VideoDetailPage() = default;
+
+void VideoDetailPage::setCanGoBack(bool canGoBack)
+{
+    // The page has its own back chevron in the leading place; the shell's
+    // default back arrow stays hidden.
+    Page::setCanGoBack(canGoBack);
+    appBar()->setBackVisible(false);
+}
+
+QWidget *VideoDetailPage::_buildBody()
+{
+    return playerWidget();
+}
+
+QWidget *VideoDetailPage::playerWidget()
+{
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("playerArea"));
+    auto *stack = new QGridLayout(area);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_videoView = new VideoView(m_state->player, area);
+    m_disc = new AudioDisc(area);
+    stack->addWidget(m_videoView, 0, 0);
+    stack->addWidget(m_disc, 0, 0, Qt::AlignCenter);
+    return area;
+}
+
+void VideoDetailPage::rightDrawer()
+{
+    m_drawer = new DetailDrawer(this);
+    connect(m_drawer, &DetailDrawer::loopSwitchClicked, m_state, &VideoDetailPageState::nextLoopMode);
+    connect(m_drawer, &DetailDrawer::entryClicked, m_state,
+            [this](int position) { m_state->tapPlaylistEntry(position); });
+}
+
+void VideoDetailPage::rebuild()
+{
+    const NewVideoListModel *item = m_state->currentItem();
+    appBar()->setTitle(item ? item->title.value_or(QString()) : QString());
+    m_rate->setText(PlaybackRate::label(m_state->playbackRate));
+
+    m_disc->setVisible(m_state->isAudio);
+    if (m_state->isAudio) {
+        m_disc->setUrl(item ? item->img.value_or(QString()) : QString());
+        m_disc->setTurns(m_state->discTurns);
+    }
+
+    m_drawer->setShowIntro(m_state->showIntro);
+    m_drawer->setLoopMode(m_state->loopMode);
+    m_drawer->setPlaylist(*m_state->videoList, m_state->currentIndex);
+    // Before the first record arrives the intro is empty rather than "暂无介绍":
+    // nothing is known yet.
+    if (m_state->singleVideoDetailModel)
+        m_drawer->setIntro(m_state->singleVideoDetailModel->body);
+}
+
+void VideoDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    m_state->handleKey(event->key(), event->text(), event->isAutoRepeat());
+    if (event->key() == Qt::Key_Space) {
+        event->accept();
+        return;
+    }
+    Page::keyPressEvent(event);
+}
+
+void VideoDetailPage::showEvent(QShowEvent *event)
+{
+    Page::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/page.h"
+#include "config/protocol/models.h"
+
+#include <QList>
+
+#include <memory>
+
+class AudioDisc;
+class DetailDrawer;
+class QPushButton;
+class QToolButton;
+class VideoDetailPageState;
+class VideoView;
+
+// The media detail and playback screen. It plays the item at index of the
+// opening screen's list (the same list object, its playlist), under a
+// transparent title bar with the rate button, "选集" (playlist) and "剧透"
+// (intro); audio items show a turning cover disc over the black video view.
+// Space toggles play and pause. The display stays awake while it is open.
+class VideoDetailPage : public Page
+{
+    Q_OBJECT
+
+public:
+    VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QWidget *parent = nullptr);
+    ~VideoDetailPage() override;
+
+    VideoDetailPageState *state() const { return m_state; }
+    VideoView *videoView() const { return m_videoView; }
+    AudioDisc *audioDisc() const { return m_disc; }
+    DetailDrawer *drawer() const { return m_drawer; }
+    QPushButton *rateButton() const { return m_rate; }
+    QPushButton *playlistButton() const { return m_playlistButton; }
+    QPushButton *introButton() const { return m_introButton; }
+
+    void setCanGoBack(bool canGoBack) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *_buildBody();
+    QWidget *playerWidget();
+    void rightDrawer();
+    void rebuild();
+
+    VideoDetailPageState *m_state;
+    VideoView *m_videoView = nullptr;
+    AudioDisc *m_disc = nullptr;
+    DetailDrawer *m_drawer = nullptr;
+    QToolButton *m_back = nullptr;
+    QPushButton *m_rate = nullptr;
+    QPushButton *m_playlistButton = nullptr;
+    QPushButton *m_introButton = nullptr;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "config/protocol/models.h"
+#include "video/connectivity.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+// The catalogue screen's state: the category tree as far as it is loaded,
+// the selection, the current page of items and the connection status, with
+// the loads that change them. It knows no widgets: the screen listens to
+// changed() and rebuilds from the fields.
+//
+// Loads are not serialised; whichever stores its lists last is shown. Each
+// load that switches the loading overlay on switches it off again on every
+// way out: success, an empty category list, a failed request, or an answer
+// that arrives after the screen has gone.
+class VideoHomeState : public QObject
+{
+    Q_OBJECT
+
+public:
+    // connectivity: the platform's service unless a test passes another.
+    explicit VideoHomeState(std::unique_ptr<Connectivity> connectivity = {}, QObject *parent = nullptr);
+    ~VideoHomeState() override;
+
+    // initConnectivity, the subscription to connectivity changes, _getData;
+    // nothing is awaited.
+    void start();
+
+    std::unique_ptr<Connectivity> connectivity;
+    QMetaObject::Connection _connectivitySubscription;
+    // No network until the first answer: the warning shows from the first frame.
+    ConnectivityResult connectionStatus = ConnectivityResult::none;
+    QList<FirstCategoryModel> firstCategoryList;
+    QList<SecondCategoryModel> secondCategoryList;
+    // Shared with the detail screens opened from this page: a load stores a
+    // new list object and leaves the one a detail screen plays from alone.
+    std::shared_ptr<QList<NewVideoListModel>> videoList;
+    qint64 aid = 0;
+    qint64 bid = 0;
+    qint64 page = 0;
+
+    bool isOffline() const { return connectionStatus == ConnectivityResult::none; }
+
+    QCoro::Task<> initConnectivity();
+    void _updateConnectionStatus(ConnectivityResult result);
+    QCoro::Task<> _getData();
+    QCoro::Task<> _changeAid(qint64 newAid);
+    QCoro::Task<> _getDataByBid(qint64 newBid);
+    QCoro::Task<> _getDataByPage(qint64 newPage);
+
+    // The paging buttons: move by one page when the rules allow, else nothing.
+    void previousPage();
+    void nextPage();
+
+Q_SIGNALS:
+    // The fields changed; the screen rebuilds.
+    void changed();
+
+private:
+    QCoro::Task<> loadItems(qint64 itemsPage);
+};

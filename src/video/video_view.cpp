@@ -1,0 +1,133 @@
+#include "video_view.h"
+
+#include "app/icons.h"
+#include "video/media_player.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString clockText(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, ms / 1000);
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QToolButton *controlButton(char16_t glyph, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(Icons::icon(glyph, Qt::white));
+    button->setIconSize(QSize(26, 26));
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    // Space belongs to the screen's play/pause shortcut, not to the button.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+VideoView::VideoView(MediaPlayer *player, QWidget *parent)
+    : QWidget(parent)
+    , m_player(player)
+{
+    setObjectName(QStringLiteral("videoView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("transportControls"));
+    bar->setStyleSheet(QStringLiteral("#transportControls { background: rgba(0,0,0,150); }"
+                                      "QLabel { color: white; }"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+
+    m_back10 = controlButton(Icons::kReplay10, QStringLiteral("后退10秒"), bar);
+    m_playPause = controlButton(Icons::kPlay, QStringLiteral("播放"), bar);
+    m_forward10 = controlButton(Icons::kForward10, QStringLiteral("前进10秒"), bar);
+    m_seek = new QSlider(Qt::Horizontal, bar);
+    m_seek->setObjectName(QStringLiteral("seekBar"));
+    m_seek->setFocusPolicy(Qt::NoFocus);
+    m_seek->setRange(0, 0);
+    m_time = new QLabel(clockText(0) + QStringLiteral(" / ") + clockText(0), bar);
+    m_mute = controlButton(Icons::kVolumeUp, QStringLiteral("音量"), bar);
+    m_volume = new QSlider(Qt::Horizontal, bar);
+    m_volume->setObjectName(QStringLiteral("volumeSlider"));
+    m_volume->setFocusPolicy(Qt::NoFocus);
+    m_volume->setRange(0, 100);
+    m_volume->setValue(player->volume());
+    m_volume->setFixedWidth(80);
+
+    row->addWidget(m_back10);
+    row->addWidget(m_playPause);
+    row->addWidget(m_forward10);
+    row->addWidget(m_seek, 1);
+    row->addWidget(m_time);
+    row->addWidget(m_mute);
+    row->addWidget(m_volume);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    column->addWidget(bar);
+
+    connect(m_playPause, &QToolButton::clicked, player, &MediaPlayer::playOrPause);
+    connect(m_back10, &QToolButton::clicked, this, [this] { step(-kStepMs); });
+    connect(m_forward10, &QToolButton::clicked, this, [this] { step(kStepMs); });
+    connect(m_seek, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
+    connect(m_seek, &QSlider::sliderReleased, this, [this] {
+        m_dragging = false;
+        m_player->seek(m_seek->value());
+    });
+    connect(m_seek, &QSlider::actionTriggered, this, [this](int action) {
+        // Clicks on the groove and keyboard steps; drags seek on release.
+        if (action != QAbstractSlider::SliderMove)
+            m_player->seek(m_seek->sliderPosition());
+    });
+    connect(m_volume, &QSlider::valueChanged, player, &MediaPlayer::setVolume);
+    connect(m_mute, &QToolButton::clicked, this, [this] {
+        m_volume->setValue(m_player->volume() > 0 ? 0 : 100);
+    });
+    connect(player, &MediaPlayer::volumeChanged, this, [this](int volume) {
+        m_mute->setIcon(Icons::icon(volume > 0 ? Icons::kVolumeUp : Icons::kVolumeOff, Qt::white));
+        if (m_volume->value() != volume)
+            m_volume->setValue(volume);
+    });
+    connect(player, &MediaPlayer::positionChanged, this, &VideoView::showPosition);
+    connect(player, &MediaPlayer::playbackStateChanged, this, [this](bool playing, bool) { showPlaying(playing); });
+}
+
+void VideoView::step(qint64 deltaMs)
+{
+    m_player->seek(m_player->position() + deltaMs);
+}
+
+void VideoView::showPosition(qint64 positionMs, qint64 durationMs)
+{
+    if (!m_dragging) {
+        m_seek->setRange(0, int(std::max<qint64>(0, durationMs)));
+        m_seek->setValue(int(positionMs));
+    }
+    m_time->setText(clockText(positionMs) + QStringLiteral(" / ") + clockText(durationMs));
+}
+
+void VideoView::showPlaying(bool playing)
+{
+    m_playPause->setIcon(Icons::icon(playing ? Icons::kPause : Icons::kPlay, Qt::white));
+    const QString tip = playing ? QStringLiteral("暂停") : QStringLiteral("播放");
+    m_playPause->setToolTip(tip);
+    m_playPause->setAccessibleName(tip);
+}
+
+void VideoView::paintEvent(QPaintEvent *)
+{
+    // The engine runs without video output: black is all there is to show.
+    QPainter(this).fillRect(rect(), Qt::black);
+}

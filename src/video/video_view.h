@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class MediaPlayer;
+class QLabel;
+class QSlider;
+class QToolButton;
+
+// The player's view: black where the picture would be, with transport
+// controls of its own along the bottom: 10-second steps back and forward,
+// play and pause, a seek bar with the time, and the volume. The controls
+// send their intents to the player and follow its signals; the view never
+// outlives its use of the player (the player belongs to the screen's state,
+// which outlives the view's widgets).
+class VideoView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VideoView(MediaPlayer *player, QWidget *parent = nullptr);
+
+    static constexpr qint64 kStepMs = 10000;
+
+    QToolButton *playPauseButton() const { return m_playPause; }
+    QSlider *seekBar() const { return m_seek; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showPosition(qint64 positionMs, qint64 durationMs);
+    void showPlaying(bool playing);
+    void step(qint64 deltaMs);
+
+    MediaPlayer *m_player;
+    QToolButton *m_playPause = nullptr;
+    QToolButton *m_back10 = nullptr;
+    QToolButton *m_forward10 = nullptr;
+    QToolButton *m_mute = nullptr;
+    QSlider *m_seek = nullptr;
+    QSlider *m_volume = nullptr;
+    QLabel *m_time = nullptr;
+    bool m_dragging = false;
+};
