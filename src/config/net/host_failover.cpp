@@ -32,14 +32,18 @@ const QString kBlockTime = QStringLiteral("blockTime");
 // without a status rule of its own.
 QCoro::Task<Response> plainGet(QString url, OrderedMap parameters)
 {
-    QNetworkAccessManager connection;
+    // Deleted from the event loop: this coroutine resumes inside the reply's
+    // finished signal, and a reply must not be deleted (with its manager)
+    // while it emits.
+    auto *connection = new QNetworkAccessManager();
+    auto release = qScopeGuard([connection] { connection->deleteLater(); });
     RequestOptions options;
     options.path = url;
     options.queryParameters = parameters;
     options.sendTimeoutMs = NetSettings::sendTimeoutMs();
     options.receiveTimeoutMs = NetSettings::receiveTimeoutMs();
     const std::function<void(QNetworkReply *)> untracked; // the connection dies with this coroutine
-    Response response = co_await HttpTransfer::send(&connection, options, untracked);
+    Response response = co_await HttpTransfer::send(connection, options, untracked);
     if (response.statusCode < 200 || response.statusCode > 299)
         throw NetError(NetErrorKind::badResponse, options, response,
                        QStringLiteral("The reply has status code %1.").arg(response.statusCode));
