@@ -1,27 +1,6 @@
-#include "app/my_app.h"
-#include "platform/media_engine.h"
-#include "utils/debug_log.h"
-#include "utils/preference_store.h"
-
-#include <QApplication>
-#include <QStringList>
+#include "app/application.h"
 
 int main(int argc, char *argv[])
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    DebugLog::line(QStringLiteral("args: "), args);
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pelmora"));
-    MyApp::applyApplicationSettings();
-
-    MyApp root;
-    setupWindow(&root);
-    MediaEngine::initializeInBackground();
-
-    const int status = app.exec();
-    PreferenceStore::instance().waitForSaves();
-    return status;
+    return runApplication(argc, argv);
 }

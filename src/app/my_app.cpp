@@ -19,11 +19,24 @@ namespace {
 
 const QString kTitle = QStringLiteral("Pelmora");
 
+// Registers the fonts shipped beside the executable for the families the
+// system does not already have (registering a 20 MB CJK collection costs
+// tens of milliseconds at start, for nothing when the system has it).
 void loadShippedFonts()
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/");
-    for (const char *file : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"})
-        QFontDatabase::addApplicationFont(dir + QLatin1String(file));
+    const struct
+    {
+        const char *family;
+        const char *files[2];
+    } shipped[] = {{"Noto Sans", {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}},
+                   {"Noto Sans CJK SC", {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}}};
+    for (const auto &font : shipped) {
+        if (QFontDatabase::hasFamily(QLatin1String(font.family)))
+            continue;
+        for (const char *file : font.files)
+            QFontDatabase::addApplicationFont(dir + QLatin1String(file));
+    }
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -158,20 +157,16 @@ BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QSt
     QFile::remove(target);
     QDir().mkpath(QFileInfo(target).absolutePath());
 
+    // Byte for byte; the kernel copies (or clones) the file without a round
+    // trip through this process. No fsync: the copy is made anew at every
+    // start, and the page cache already shows it to SQLite.
     Outcome outcome;
-    QFile source(asset);
-    if (!source.open(QIODevice::ReadOnly)) {
-        outcome.openError = QStringLiteral("cannot read the database asset ") + asset + QStringLiteral(": ") + source.errorString();
+    if (!QFileInfo(asset).isFile()) {
+        outcome.openError = QStringLiteral("cannot read the database asset ") + asset;
         return outcome;
     }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        outcome.openError = QStringLiteral("cannot read the database asset ") + asset + QStringLiteral(": ") + source.errorString();
-        return outcome;
-    }
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
-        outcome.openError = QStringLiteral("cannot write ") + target + QStringLiteral(": ") + copy.errorString();
+    if (!QFile::copy(asset, target)) {
+        outcome.openError = QStringLiteral("cannot write ") + target;
         return outcome;
     }
     return openAndRun(target, statements);

@@ -68,7 +68,7 @@ public:
 
     // Worker-thread operations; the futures finish with the outcome.
     // install: delete the old copy, create the folder, copy the asset byte for
-    // byte (flushed to disk), open the copy and run the statements.
+    // byte, open the copy and run the statements.
     static QFuture<Outcome> install(const QString &asset, const QString &target, const QList<Statement> &statements);
     // run: open an installed file and run the statements.
     static QFuture<Outcome> run(const QString &path, const QList<Statement> &statements);

@@ -140,6 +140,7 @@ private Q_SLOTS:
         QVERIFY(previous->styleSheet().contains(QStringLiteral("#42a5f5")));
 
         // "上一章" does not scroll.
+        QTest::qWait(600); // the end of the 500 ms scroll
         verses()->verticalScrollBar()->setValue(40);
         previous->click();
         waitForChapter(1, 1);

@@ -1,0 +1,203 @@
+// Reader figures: the proper-name matcher over every verse of the Bible
+// against a naive scan; the keyword search statement for "神" and "耶稣";
+// a chapter change (Psalm 119) from rows to painted list; a search for "神"
+// from submit to the first painted results.
+
+#include "bible/bible_database.h"
+#include "bible/bible_home_page_state.h"
+#include "bible/name_matcher.h"
+#include "bible/proper_names.h"
+#include "bible/search_drawer.h"
+#include "bible/search_results_view.h"
+#include "bible/verse_list_view.h"
+#include "utils/debug_log.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString assetPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/bible.db");
+}
+
+BibleDatabase::Outcome query(const QString &sql, const QVariantList &bindings = {})
+{
+    return BibleDatabase::runNow(assetPath(), {{sql, bindings}});
+}
+
+const QStringList &allVerses()
+{
+    static const QStringList verses = [] {
+        QStringList list;
+        const RowList rows = query(QStringLiteral("select VerseSN, Lection from Bible")).results.first().rows;
+        for (const auto &row : rows)
+            list.append(row.value(QStringLiteral("VerseSN")).toString() + QLatin1Char(' ')
+                        + row.value(QStringLiteral("Lection")).toString());
+        return list;
+    }();
+    return verses;
+}
+
+QStringList properNames()
+{
+    return ProperNames::persons() + ProperNames::places();
+}
+
+// The rule without an automaton: at each place, the first listed name that
+// starts there; then on after it.
+int naiveMatchCount(const QString &text, const QStringList &names)
+{
+    int found = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype length = 0;
+        for (const QString &name : names) {
+            if (!name.isEmpty() && QStringView(text).mid(i).startsWith(name, Qt::CaseInsensitive)) {
+                length = name.size();
+                break;
+            }
+        }
+        if (length > 0) {
+            ++found;
+            i += length;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+void BM_NameMatcherAllVerses(benchmark::State &state)
+{
+    const QStringList &verses = allVerses();
+    const NameMatcher matcher(properNames());
+    for (auto _ : state) {
+        qsizetype found = 0;
+        for (const QString &verse : verses)
+            found += matcher.match(verse).size();
+        benchmark::DoNotOptimize(found);
+        state.counters["names"] = double(found);
+    }
+    state.counters["verses"] = double(verses.size());
+}
+BENCHMARK(BM_NameMatcherAllVerses)->Unit(benchmark::kMillisecond);
+
+void BM_NaiveNameScanAllVerses(benchmark::State &state)
+{
+    const QStringList &verses = allVerses();
+    const QStringList names = properNames();
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString &verse : verses)
+            found += naiveMatchCount(verse, names);
+        benchmark::DoNotOptimize(found);
+        state.counters["names"] = double(found);
+    }
+}
+BENCHMARK(BM_NaiveNameScanAllVerses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_NameMatcherBuild(benchmark::State &state)
+{
+    const QStringList names = properNames();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NameMatcher(names));
+}
+BENCHMARK(BM_NameMatcherBuild)->Unit(benchmark::kMillisecond);
+
+void BM_KeywordQuery(benchmark::State &state, const char *keyword)
+{
+    const auto statement = BibleDatabase::keywordStatement(QString::fromUtf8(keyword));
+    for (auto _ : state) {
+        const auto outcome = query(statement.sql, statement.bindings);
+        state.counters["hits"] = double(outcome.results.first().rows.size());
+    }
+}
+BENCHMARK_CAPTURE(BM_KeywordQuery, shen, "神")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeywordQuery, yesu, "耶稣")->Unit(benchmark::kMillisecond);
+
+// From the rows of Psalm 119 arriving to the painted verse list.
+void BM_ChapterChangePsalm119(benchmark::State &state)
+{
+    const RowList psalm = query(BibleDatabase::verseSql(19, 119)).results.first().rows;
+    const RowList genesis = query(BibleDatabase::verseSql(1, 1)).results.first().rows;
+    const NameMatcher matcher(properNames());
+    VerseListView view;
+    view.resize(430, 300);
+    view.show();
+    bool flip = false;
+    for (auto _ : state) {
+        const RowList &rows = (flip = !flip) ? psalm : genesis;
+        view.resetChapter();
+        view.verseModel()->setChapter(rows, {}, QStringLiteral("诗"), 119, matcher, {});
+        view.doItemsLayout();
+        view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ChapterChangePsalm119)->Unit(benchmark::kMillisecond);
+
+// From submitting "神" in the search drawer to its first painted results,
+// the query on its worker included.
+void BM_SearchSubmitFirstPaint(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStandardPaths::setTestModeEnabled(true);
+    const QString installed = BibleDatabase::installedPath(BibleDatabase::databasesPath());
+    QDir().mkpath(BibleDatabase::databasesPath());
+    QFile::remove(installed);
+    QFile::copy(assetPath(), installed);
+
+    QWidget page;
+    page.resize(800, 600);
+    BibleHomePageState readerState;
+    readerState.bookList = query(BibleDatabase::bookListSql()).results.first().rows;
+    SearchDrawer drawer(&readerState, &page);
+    QObject::connect(&readerState, &BibleHomePageState::changed, &drawer, &SearchDrawer::rebuild);
+    page.show();
+    drawer.open();
+    DebugLog::setSink([](const QString &) {}); // the result line is a megabyte of text
+
+    double lastQueryMs = 0;
+    for (auto _ : state) {
+        drawer.searchBox()->setText(QStringLiteral("神"));
+        QEventLoop loop;
+        QElapsedTimer query;
+        query.start();
+        const auto connection = QObject::connect(&readerState, &BibleHomePageState::changed, &loop, [&] {
+            lastQueryMs = query.nsecsElapsed() / 1e6;
+            drawer.results()->viewport()->repaint();
+            loop.quit();
+        });
+        drawer.submit();
+        loop.exec();
+        QObject::disconnect(connection);
+        state.counters["hits"] = double(drawer.results()->model()->rowCount());
+        state.counters["query_ms"] = lastQueryMs;
+        readerState.searchVerseList.clear();
+        ++readerState.searchVersion;
+        drawer.rebuild();
+    }
+    DebugLog::setSink(nullptr);
+}
+BENCHMARK(BM_SearchSubmitFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PelmoraBench"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

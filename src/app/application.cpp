@@ -1,0 +1,32 @@
+#include "application.h"
+
+#include "app/my_app.h"
+#include "platform/media_engine.h"
+#include "utils/debug_log.h"
+#include "utils/preference_store.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &onRootCreated)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    DebugLog::line(QStringLiteral("args: "), args);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    MyApp::applyApplicationSettings();
+
+    MyApp root;
+    setupWindow(&root);
+    MediaEngine::initializeInBackground();
+    if (onRootCreated)
+        onRootCreated(root);
+
+    const int status = app.exec();
+    // Preference saves still under way reach the disk before the process ends.
+    PreferenceStore::instance().waitForSaves();
+    return status;
+}
