@@ -135,7 +135,9 @@ private Q_SLOTS:
                                            << "ok" << qint64(500) << "{x: 1}";
         QTest::newRow("truncated JSON") << Answer::json(R"({"code":200,"data":[1,)") << "badResponse" << qint64(0) << parsing;
         QTest::newRow("HTTP 404") << Answer::json(R"({"code":404})", 404) << "badResponse" << qint64(0) << "The reply has status code 404.";
-        QTest::newRow("HTTP 503") << Answer::text("down", "text/plain") << "ok" << qint64(0) << "";
+        Answer down = Answer::text("down");
+        down.status = 503;
+        QTest::newRow("HTTP 503, text") << down << "badResponse" << qint64(0) << "The reply has status code 503.";
 
         Answer shortBody = Answer::json(R"({"code":200,"data":"0123456789"})");
         shortBody.declaredLength = 100; // the connection closes after what was sent
@@ -148,12 +150,12 @@ private Q_SLOTS:
 
         Answer slow = Answer::envelope(200);
         slow.delayMs = 3000;
-        QTest::newRow("slow past the receive time-out") << slow << "receiveTimeout" << qint64(0) << "No data was received for 300 ms; the request was aborted.";
+        QTest::newRow("slow past the receive time-out") << slow << "receiveTimeout" << qint64(0) << "No data was received for 1000 ms; the request was aborted.";
 
         Answer stalls = Answer::json(R"({"code":200,"data":"0123456789"})");
         stalls.sendBodyBytes = 5;
         stalls.end = Answer::End::hold;
-        QTest::newRow("stalls mid-body") << stalls << "receiveTimeout" << qint64(0) << "No data was received for 300 ms; the request was aborted.";
+        QTest::newRow("stalls mid-body") << stalls << "receiveTimeout" << qint64(0) << "No data was received for 1000 ms; the request was aborted.";
 
         Answer huge = Answer::json(QByteArray(R"({"code":200,"data":")") + QByteArray(200 * 1024, 'x') + "\"}");
         QTest::newRow("huge, announced") << huge << "badResponse" << qint64(0) << "The reply body is larger than 65536 bytes and was not read.";
@@ -170,9 +172,7 @@ private Q_SLOTS:
         QFETCH(qint64, code);
         QFETCH(QString, text);
 
-        if (QByteArray(QTest::currentDataTag()) == "HTTP 503")
-            answer = Answer::json(R"({"code":503})", 503), outcome = "badResponse", text = "The reply has status code 503.";
-        NetSettings::setTimeouts(2000, 300);
+        NetSettings::setTimeouts(2000, 1000);
         NetSettings::setMaxBodyBytes(64 * 1024);
         m_server->on("/envelope", answer);
 

@@ -79,7 +79,7 @@ private Q_SLOTS:
         Hosts::setTest(QStringLiteral("http://pelmora-test.invalid"));
         QuillonApi::reset();
         TovraApi::reset();
-        NetSettings::setTimeouts(2000, 400);
+        NetSettings::setTimeouts(2000, 1000);
         NetSettings::setClock([] { return kNow; });
         for (TestHttpServer *server : {m_secondary.get(), m_working.get()})
             server->on(kSecond, Answer::envelope(200, R"([{"aid":3,"bid":31}])"));
@@ -327,6 +327,7 @@ private Q_SLOTS:
     // and go on once it unlocks.
     void requestsWaitWhileAPassLooks()
     {
+        NetSettings::setTimeouts(2000, 5000); // the slow lookup must not time out here
         Answer serverTime = Answer::envelope(200, "1");
         serverTime.delayMs = 400;
         m_secondary->on(kServerTime, serverTime);
