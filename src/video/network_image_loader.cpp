@@ -76,7 +76,10 @@ QCoro::Task<> NetworkImageLoader::download(QString url)
     QImage image;
     for (int attempt = 0; attempt <= kRetries && image.isNull(); ++attempt) {
         if (attempt > 0) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(kRetryDelayMs));
+            // Built apart from the co_await: GCC 12 destroys a temporary of
+            // a co_await full-expression twice.
+            const std::chrono::milliseconds delay(kRetryDelayMs);
+            co_await QCoro::sleepFor(delay);
             if (!self)
                 co_return;
         }

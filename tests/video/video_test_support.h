@@ -1,0 +1,55 @@
+#pragma once
+
+// The local content service for the video tests: seeded once per test
+// program into a temporary folder, listening on a free loopback port, with
+// the content host pointed at it, private preferences and a private cookie
+// folder.
+
+#include "../server/content_service_process.h"
+#include "test_support.h"
+
+#include "config/api/hosts.h"
+#include "config/net/dio_util.h"
+#include "platform/media_engine.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class VideoTestService
+{
+public:
+    // False (with a QFAIL-able message in error) when the service did not start.
+    bool start(QString *error)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!m_data.isValid() || !m_home.isValid()) {
+            *error = QStringLiteral("no temporary folder");
+            return false;
+        }
+        usePrivatePreferences(m_home);
+        DioUtil::setDocumentsDir(m_home.path());
+        if (!service.start(m_data.path())) {
+            *error = QStringLiteral("the content service did not start from ") + ContentServiceProcess::program();
+            return false;
+        }
+        Hosts::setPrimary(service.base());
+        return true;
+    }
+
+    QString url(const QString &path) const { return service.base() + path; }
+
+    // Stops the service: requests from now on fail to connect.
+    void stop()
+    {
+        service.process.terminate();
+        service.process.waitForFinished(5000);
+    }
+
+    ContentServiceProcess service;
+
+private:
+    QTemporaryDir m_data;
+    QTemporaryDir m_home;
+};
