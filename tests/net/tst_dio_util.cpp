@@ -1,5 +1,6 @@
 #include "config/net/cookie_jar.h"
 #include "config/net/dio_util.h"
+#include "config/net/http_transfer.h"
 #include "config/net/net_settings.h"
 #include "utils/debug_log.h"
 
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,6 +196,24 @@ private Q_SLOTS:
             QCOMPARE(result.netError->response()->statusCode, answer.status);
         }
         QVERIFY(!DioUtil::instance().isLocked());
+    }
+
+    // The send time-out covers the upload: a server that stops reading a
+    // body ends the transfer with the send time-out's own kind.
+    void sendTimeoutWhenTheServerStopsReading()
+    {
+        m_server->stallOnBodies();
+        QNetworkAccessManager manager;
+        RequestOptions options;
+        options.method = QStringLiteral("POST");
+        options.path = url("/upload");
+        options.data = QByteArray(24 * 1024 * 1024, 'x'); // more than the loopback buffers hold
+        options.sendTimeoutMs = 500;
+        options.receiveTimeoutMs = 500;
+        const auto result = NetTest::run(HttpTransfer::send(&manager, options, {}), 30000);
+        QVERIFY2(result.netError, qPrintable(result.describe()));
+        QCOMPARE(result.netError->kind(), NetErrorKind::sendTimeout);
+        QCOMPARE(m_server->requestsTo("/upload").size(), 1);
     }
 
     void connectionRefusedIsGeneral()

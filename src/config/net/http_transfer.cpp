@@ -24,6 +24,7 @@ enum class Stop { none, sendTimeout, receiveTimeout, tooLarge };
 struct TransferState
 {
     Stop stop = Stop::none;
+    bool sending = true; // until the request is out or the reply begins
     QByteArray body;
     qint64 maxBody = 0;
 };
@@ -65,9 +66,10 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
         request.setHeader(QNetworkRequest::ContentTypeHeader, options.contentType);
 
     const QByteArray verb = options.method.toUpper().toLatin1();
-    QNetworkReply *reply = verb == "GET" && !options.data.isValid()
+    const QByteArray body = bodyOf(options.data);
+    QNetworkReply *reply = verb == "GET" && body.isEmpty()
         ? manager->get(request)
-        : manager->sendCustomRequest(request, verb, bodyOf(options.data));
+        : manager->sendCustomRequest(request, verb, body);
     QPointer<QNetworkReply> guard(reply);
     auto release = qScopeGuard([guard] {
         if (guard)
@@ -91,7 +93,8 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     };
     // Once the request is out (or the reply has begun) only the receive
     // time-out counts, restarted by every sign of life.
-    auto receiving = [sendTimer, receiveTimer, receiveMs] {
+    auto receiving = [state, sendTimer, receiveTimer, receiveMs] {
+        state->sending = false;
         sendTimer->stop();
         if (receiveMs > 0)
             receiveTimer->start(receiveMs);
@@ -99,9 +102,20 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
 
     QObject::connect(sendTimer, &QTimer::timeout, reply, [stopWith] { stopWith(Stop::sendTimeout); });
     QObject::connect(receiveTimer, &QTimer::timeout, reply, [stopWith] { stopWith(Stop::receiveTimeout); });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, receiving);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [sendTimer] {
-        if (sendTimer->isActive())
+    // Qt reports requestSent once the headers are out; a body is sent when
+    // its upload progress reaches the total, and every step of that progress
+    // restarts the send time-out.
+    const bool hasBody = !body.isEmpty();
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [hasBody, receiving] {
+        if (!hasBody)
+            receiving();
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [state, sendTimer, receiving](qint64 sent, qint64 total) {
+        if (!state->sending)
+            return;
+        if (total > 0 && sent >= total)
+            receiving();
+        else if (sendTimer->interval() > 0)
             sendTimer->start();
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, state, receiving, stopWith] {
@@ -120,6 +134,8 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     });
     if (options.sendTimeoutMs > 0)
         sendTimer->start(options.sendTimeoutMs);
+    else
+        sendTimer->setInterval(0);
     if (started)
         started(reply);
 

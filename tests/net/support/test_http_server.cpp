@@ -98,8 +98,11 @@ void TestHttpServer::accept()
         socket->setParent(this);
         auto buffer = std::make_shared<QByteArray>();
         auto served = std::make_shared<bool>(false);
+        auto stalled = std::make_shared<bool>(false);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, served] {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, served, stalled] {
+            if (*stalled)
+                return; // leave the bytes unread: the window closes
             *buffer += socket->readAll();
             if (*served)
                 return;
@@ -121,6 +124,12 @@ void TestHttpServer::accept()
                     request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
             }
             const qint64 bodyLength = request.header("Content-Length").toLongLong();
+            if (m_stallOnBodies && bodyLength > 0) {
+                *stalled = true;
+                socket->setReadBufferSize(1);
+                m_requests.append(request);
+                return;
+            }
             if (buffer->size() - (end + 4) < bodyLength)
                 return; // wait for the body
             *served = true;

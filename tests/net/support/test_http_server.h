@@ -75,6 +75,10 @@ public:
     QList<RecordedRequest> requestsTo(const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
 
+    // From now on, a request with a body is never read past its headers
+    // (nor answered): the client's upload stalls once the buffers are full.
+    void stallOnBodies() { m_stallOnBodies = true; }
+
     // A port on which nobody listens (connections are refused).
     static quint16 closedPort();
 
@@ -86,4 +90,5 @@ private:
     QTcpServer m_server;
     QList<std::pair<QByteArray, Route>> m_routes;
     QList<RecordedRequest> m_requests;
+    bool m_stallOnBodies = false;
 };
