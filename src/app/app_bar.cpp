@@ -86,6 +86,10 @@ QToolButton *AppBar::makeIconButton(char16_t glyph, const QString &toolTip)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("glyph", int(glyph));
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { border: none; border-radius: 24px; background: transparent; }"
+        " QToolButton:hover { background: rgba(255, 255, 255, 40); }"
+        " QToolButton:pressed { background: rgba(255, 255, 255, 70); }"));
     return button;
 }
 

@@ -1,8 +1,27 @@
 #include "home_page.h"
 
+#include "app/service_notice_dialog.h"
 #include "bible/bible_home_page.h"
+#include "config/api/hosts.h"
+#include "config/repository/my_repository.h"
+#include "platform/update_feed_client.h"
+#include "utils/debug_log.h"
+#include "utils/utils.h"
 
+#include <QDateTime>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+bool g_startSequence = true;
+}
+
+void HomePage::setStartSequenceEnabled(bool enabled)
+{
+    g_startSequence = enabled;
+}
 
 HomePage::HomePage(QWidget *parent)
     : QWidget(parent)
@@ -11,4 +30,72 @@ HomePage::HomePage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_reader);
+    connect(m_reader, &BibleHomePage::upgradeRequested, this, [this] { _handleMenuSelection(); });
+    if (g_startSequence)
+        _init();
+}
+
+QString HomePage::updateFeedUrl()
+{
+    return Hosts::hostList() + QStringLiteral("/appcast.xml");
+}
+
+QCoro::Task<> HomePage::_init()
+{
+    QPointer<HomePage> self(this);
+    try {
+        co_await UpdateFeedClient::instance()->setFeedUrl(updateFeedUrl());
+    } catch (const std::exception &e) {
+        // Without a feed the start sequence ends here.
+        DebugLog::line(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (self)
+        co_await self->_checkService();
+}
+
+QCoro::Task<> HomePage::_handleMenuSelection()
+{
+    try {
+        co_await UpdateFeedClient::instance()->setFeedUrl(updateFeedUrl());
+        co_await UpdateFeedClient::instance()->checkForUpdatesInForeground();
+    } catch (const std::exception &e) {
+        // The update feed client reports what it reports; nothing here.
+        DebugLog::line(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> HomePage::_checkService()
+{
+    QPointer<HomePage> self(this);
+    auto finished = qScopeGuard([self] {
+        if (self)
+            Q_EMIT self->serviceCheckFinished();
+    });
+    try {
+        co_await Utils::spWriteData(QStringLiteral("checkServiceDate"), QDateTime::currentMSecsSinceEpoch());
+    } catch (const std::exception &) {
+        co_return;
+    }
+    try {
+        MyRepository repository;
+        const std::optional<CheckServiceModel> record = co_await repository.checkApiAvaliable();
+        if (!record)
+            throw std::runtime_error("the service check returned no service notice");
+        DebugLog::line(QStringLiteral("_checkService=="));
+        if (record->type == 1) {
+            if (!record->intro)
+                throw std::runtime_error("the service notice has no intro");
+            if (self)
+                self->m_notice = self->_checkServiceDialog(*record);
+        }
+    } catch (const std::exception &e) {
+        DebugLog::line(QString::fromUtf8(e.what()));
+    }
+}
+
+ServiceNoticeDialog *HomePage::_checkServiceDialog(const CheckServiceModel &record)
+{
+    // On the desktop the details are behind "iosurl", never "andurl".
+    return new ServiceNoticeDialog(record.intro.value_or(QString()), record.iosurl.value_or(QString()), window());
 }

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-class BibleHomePage;
+#include <qcoro/qcorotask.h>
 
-// The first and bottom page: its whole body is the reader.
+class BibleHomePage;
+class CheckServiceModel;
+#include "app/service_notice_dialog.h"
+
+// The first and bottom page: its whole body is the reader. Once at start it
+// points the update feed client at the update feed and asks the content
+// service whether a service notice is to be shown; it runs the update check
+// of the application menu and of the reader's upgrade icon.
 class HomePage : public QWidget
 {
     Q_OBJECT
@@ -13,7 +21,27 @@ public:
     explicit HomePage(QWidget *parent = nullptr);
 
     BibleHomePage *reader() const { return m_reader; }
+    ServiceNoticeDialog *serviceNotice() const { return m_notice; }
+
+    // The start sequence: set the feed, then the service check. Started by
+    // the constructor, awaited by nobody.
+    QCoro::Task<> _init();
+    // "检查更新..." and the upgrade icon: set the feed, check in the foreground.
+    QCoro::Task<> _handleMenuSelection();
+    QCoro::Task<> _checkService();
+    // The service notice for a record, shown over the window.
+    ServiceNoticeDialog *_checkServiceDialog(const CheckServiceModel &record);
+
+    // The host-list server + "/appcast.xml".
+    static QString updateFeedUrl();
+
+    // Whether the constructor starts _init (tests drive it themselves).
+    static void setStartSequenceEnabled(bool enabled);
+
+Q_SIGNALS:
+    void serviceCheckFinished();
 
 private:
     BibleHomePage *m_reader;
+    QPointer<ServiceNoticeDialog> m_notice;
 };

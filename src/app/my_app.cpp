@@ -1,10 +1,14 @@
 #include "my_app.h"
 
+#include "app/app_menu.h"
 #include "app/home_page.h"
 #include "app/loading_overlay.h"
 #include "app/page_stack.h"
 #include "app/theme.h"
 #include "app/toast_layer.h"
+#include "bible/bible_home_page.h"
+#include "platform/update_feed_client.h"
+#include "video/video_home.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -78,10 +82,15 @@ MyApp::MyApp(QWidget *parent)
     , m_home(new HomePage)
     , m_overlay(new LoadingOverlay(m_home))
     , m_toasts(nullptr)
+    , m_menu(new AppMenu(this))
 {
     setWindowTitle(kTitle);
     m_stack->setRoot(m_overlay);
     m_toasts = new ToastLayer(this);
+    UpdateFeedClient::instance()->setWindowParent(this);
+    connect(m_menu, &AppMenu::checkForUpdatesTriggered, m_home, [this] { m_home->_handleMenuSelection(); });
+    m_home->reader()->setUpgradeVisible(!m_menu->isNative());
+    BibleHomePage::setVideoHomeFactory([] { return new VideoHome; });
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class AppMenu;
 class HomePage;
 class LoadingOverlay;
 class PageStack;
@@ -24,6 +25,7 @@ public:
     HomePage *homePage() const { return m_home; }
     LoadingOverlay *loadingOverlay() const { return m_overlay; }
     ToastLayer *toastLayer() const { return m_toasts; }
+    AppMenu *appMenu() const { return m_menu; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -33,6 +35,7 @@ private:
     HomePage *m_home;
     LoadingOverlay *m_overlay;
     ToastLayer *m_toasts;
+    AppMenu *m_menu;
 };
 
 // Registers the window set-up and returns at once: when the event loop runs

@@ -49,6 +49,9 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     bar->setTitle(title);
     m_searchButton = bar->addIconAction(Icons::kSearch, QStringLiteral("搜索"));
     m_settingsButton = bar->addIconAction(Icons::kSettings, QStringLiteral("设置"));
+    m_upgradeButton = bar->addIconAction(Icons::kUpgrade, QStringLiteral("检查更新"));
+    m_upgradeButton->hide();
+    connect(m_upgradeButton, &QToolButton::clicked, this, &BibleHomePage::upgradeRequested);
     connect(m_videoButton, &QToolButton::clicked, this, &BibleHomePage::openVideoHome);
     connect(m_searchButton, &QToolButton::clicked, this, &BibleHomePage::openSearch);
     connect(m_settingsButton, &QToolButton::clicked, this, &BibleHomePage::openSettings);
@@ -170,6 +173,11 @@ void BibleHomePage::applyFontSize(double size)
     m_state->fontSize = size;
     rebuild();
     Utils::spWriteData(QStringLiteral("fontSize"), size);
+}
+
+void BibleHomePage::setUpgradeVisible(bool visible)
+{
+    m_upgradeButton->setVisible(visible);
 }
 
 void BibleHomePage::openVideoHome()

@@ -34,6 +34,10 @@ public:
     QToolButton *videoButton() const { return m_videoButton; }
     QToolButton *searchButton() const { return m_searchButton; }
     QToolButton *settingsButton() const { return m_settingsButton; }
+    QToolButton *upgradeButton() const { return m_upgradeButton; }
+    // The upgrade icon shows where the application menu is not in a native
+    // menu bar, so that every desktop has the update check.
+    void setUpgradeVisible(bool visible);
     ReaderSettingsDialog *settingsDialog() const { return m_settings; }
     bool isLoading() const;
 
@@ -50,6 +54,9 @@ public:
     void openSettings();
     void openVideoHome();
 
+Q_SIGNALS:
+    void upgradeRequested();
+
 private:
     void rebuild();
     void applyFontSize(double size);
@@ -64,4 +71,5 @@ private:
     QToolButton *m_videoButton;
     QToolButton *m_searchButton;
     QToolButton *m_settingsButton;
+    QToolButton *m_upgradeButton;
 };

@@ -8,6 +8,21 @@
 
 #include <stdexcept>
 
+namespace {
+
+NavigatorUtil::UrlOpener &urlOpener()
+{
+    static NavigatorUtil::UrlOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+} // namespace
+
+void NavigatorUtil::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = opener ? std::move(opener) : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+}
+
 void NavigatorUtil::pushPage(QWidget *context, Page *page)
 {
     PageStack *stack = PageStack::of(context);
@@ -30,7 +45,17 @@ bool NavigatorUtil::isLaunchable(const QString &url)
 QCoro::Task<> NavigatorUtil::launchInBrowser(QString url)
 {
     // Addresses come from a server: only web addresses go to the system.
-    if (!isLaunchable(url) || !QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode)))
+    if (!isLaunchable(url) || !urlOpener()(QUrl(url, QUrl::StrictMode)))
         throw std::runtime_error(("Could not launch " + url).toStdString());
     co_return;
+}
+
+void NavigatorUtil::launchInBrowserUnawaited(const QString &url)
+{
+    [](QString address) -> QCoro::Task<> {
+        try {
+            co_await launchInBrowser(address);
+        } catch (const std::exception &) {
+        }
+    }(url);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +24,15 @@ public:
     // not an http or https address or the system cannot open it.
     static QCoro::Task<> launchInBrowser(QString url);
 
+    // launchInBrowser without waiting for it; a failure is dropped (the
+    // callers show nothing when no browser takes the address).
+    static void launchInBrowserUnawaited(const QString &url);
+
     // Whether launchInBrowser would hand the address to the system.
     static bool isLaunchable(const QString &url);
+
+    // What hands an address to the system (QDesktopServices::openUrl unless
+    // a test puts something else in its place); returns whether it could.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    static void setUrlOpener(UrlOpener opener);
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/appcast.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class SafeHtmlView;
+class CircularProgressIndicator;
+
+// The update check's own window: checking, up to date, a newer version with
+// its release notes and a button that opens the download page, or an error.
+class UpdateWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Checking, UpToDate, UpdateAvailable, Error };
+
+    explicit UpdateWindow(QWidget *parent = nullptr);
+
+    void present();
+    void showChecking();
+    void showUpToDate(const QString &currentVersion);
+    void showUpdate(const Appcast::Item &item, const QString &currentVersion);
+    void showError(const QString &error);
+
+    Kind kind() const { return m_kind; }
+    QString heading() const;
+    QString detail() const;
+    QString downloadPage() const { return m_downloadPage; }
+    SafeHtmlView *releaseNotes() const { return m_notes; }
+    QPushButton *downloadButton() const { return m_download; }
+    QPushButton *closeButton() const { return m_close; }
+
+private:
+    Kind m_kind = Kind::Checking;
+    QLabel *m_heading;
+    QLabel *m_detail;
+    CircularProgressIndicator *m_progress;
+    SafeHtmlView *m_notes;
+    QPushButton *m_download;
+    QPushButton *m_close;
+    QString m_downloadPage;
+};

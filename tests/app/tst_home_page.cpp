@@ -1,0 +1,295 @@
+#include "app/app_menu.h"
+#include "app/home_page.h"
+#include "app/my_app.h"
+#include "app/safe_html_view.h"
+#include "app/service_notice_dialog.h"
+#include "bible/bible_database.h"
+#include "bible/bible_home_page.h"
+#include "config/api/apis.h"
+#include "config/api/hosts.h"
+#include "config/protocol/models.h"
+#include "platform/appcast.h"
+#include "platform/update_feed_client.h"
+#include "platform/update_window.h"
+#include "test_http_server.h"
+#include "test_support.h"
+#include "utils/navigator_util.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Answer)
+
+// The home page's start sequence (service check and notice), the application
+// menu and the update check with its feed, against real servers on loopback.
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestHttpServer> m_server;
+    QStringList m_opened;
+
+    static QByteArray feed(const QByteArray &items)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+               "<title>Pelmora</title>" + items + "</channel></rss>";
+    }
+
+    static QByteArray item(const QByteArray &version, const QByteArray &os, const QByteArray &link = "https://example.org/download")
+    {
+        return "<item><title>Pelmora " + version + "</title><sparkle:version>" + version + "</sparkle:version>"
+               "<description><![CDATA[<p>新版本 <b>" + version + "</b></p><img src=\"http://127.0.0.1:1/x.png\">]]></description>"
+               "<link>" + link + "</link>"
+               "<enclosure url=\"https://example.org/pelmora-" + version + "\" sparkle:os=\"" + os + "\" length=\"1\" type=\"application/octet-stream\"/>"
+               "</item>";
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        usePrivatePreferences(m_dir);
+        BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        HomePage::setStartSequenceEnabled(false);
+        NavigatorUtil::setUrlOpener([this](const QUrl &url) {
+            m_opened.append(url.toString());
+            return true;
+        });
+    }
+
+    void init()
+    {
+        m_opened.clear();
+        m_server = std::make_unique<TestHttpServer>();
+        QVERIFY(m_server->start());
+        Hosts::setPrimary(m_server->baseUrl());
+        Hosts::setHostList(m_server->baseUrl());
+        QuillonApi::reset();
+        UpdateFeedClient::instance()->setCurrentVersion(QStringLiteral("1.0.0"));
+    }
+
+    void cleanup()
+    {
+        if (auto *window = UpdateFeedClient::instance()->window())
+            window->hide();
+        QTRY_VERIFY(!UpdateFeedClient::instance()->isChecking());
+        m_server.reset();
+        Hosts::reset();
+        QuillonApi::reset();
+    }
+
+    void serviceCheck_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<bool>("checkedLine");
+
+        QTest::newRow("type 1 shows the notice")
+            << QByteArray("{\"type\":1,\"intro\":\"今晚维护\",\"iosurl\":\"https://example.org/ios\",\"andurl\":\"https://example.org/android\"}")
+            << true << true;
+        QTest::newRow("type 0 shows nothing") << QByteArray("{\"type\":0,\"intro\":\"x\",\"iosurl\":\"https://example.org\"}") << false << true;
+        QTest::newRow("no type") << QByteArray("{\"intro\":\"x\"}") << false << true;
+        QTest::newRow("type 1 without intro") << QByteArray("{\"type\":1,\"iosurl\":\"https://example.org\"}") << false << true;
+        QTest::newRow("service normal: no record") << QByteArray("1") << false << false;
+        QTest::newRow("wrong field type") << QByteArray("{\"type\":\"1\",\"intro\":\"x\"}") << false << false;
+    }
+
+    void serviceCheck()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, notice);
+        QFETCH(bool, checkedLine);
+        m_server->on("/system/get/checkService", Answer::envelope(200, data));
+
+        DebugLines log;
+        HomePage home;
+        home.resize(600, 500);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        await(home._checkService());
+        const qint64 stored = await(Utils::spReadData(QStringLiteral("checkServiceDate"))).toLongLong();
+        QVERIFY(stored >= before && stored <= QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(log.contains(QStringLiteral("_checkService==")), checkedLine);
+        QCOMPARE(bool(home.serviceNotice()), notice);
+        if (!notice)
+            return;
+
+        ServiceNoticeDialog *dialog = home.serviceNotice();
+        QCOMPARE(dialog->title(), QStringLiteral("今晚维护"));
+        QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("取消"));
+        QCOMPARE(dialog->detailsButton()->text(), QStringLiteral("查看详情"));
+        QVERIFY(dialog->cancelButton()->styleSheet().contains(QStringLiteral("#666666")));
+        QVERIFY(dialog->detailsButton()->styleSheet().contains(QStringLiteral("#F34334")));
+
+        // On the desktop the details open "iosurl", never "andurl".
+        dialog->detailsButton()->click();
+        QTRY_VERIFY(!home.serviceNotice());
+        QTRY_COMPARE(m_opened, QStringList{"https://example.org/ios"});
+    }
+
+    void cancelClosesTheNoticeAndOpensNothing()
+    {
+        HomePage home;
+        CheckServiceModel record;
+        record.type = 1;
+        record.intro = QStringLiteral("通知");
+        record.iosurl = QStringLiteral("https://example.org/ios");
+        QPointer<ServiceNoticeDialog> dialog = home._checkServiceDialog(record);
+        dialog->cancelButton()->click();
+        QTRY_VERIFY(dialog.isNull());
+
+        // An empty address opens nothing either.
+        record.iosurl = QString();
+        dialog = home._checkServiceDialog(record);
+        dialog->detailsButton()->click();
+        QTRY_VERIFY(dialog.isNull());
+        QTest::qWait(50);
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void failingServiceCheckStillRecordsItsDate()
+    {
+        Hosts::setPrimary(QStringLiteral("http://127.0.0.1:%1").arg(TestHttpServer::closedPort()));
+        QuillonApi::reset();
+        DebugLines log;
+        HomePage home;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        await(home._checkService());
+        QVERIFY(await(Utils::spReadData(QStringLiteral("checkServiceDate"))).toLongLong() >= before);
+        QVERIFY(!log.contains(QStringLiteral("_checkService==")));
+        QVERIFY(!home.serviceNotice());
+    }
+
+    void feedParsing_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("newest"); // for this platform; empty: none
+        QTest::addColumn<bool>("error");
+
+        const QByteArray os = Appcast::currentOs().toUtf8();
+        QTest::newRow("newest of several") << feed(item("1.2.0", os) + item("1.10.0", os) + item("1.9.9", os)) << "1.10.0" << false;
+        QTest::newRow("other platforms ignored") << feed(item("9.0", "other-os") + item("1.1", os)) << "1.1" << false;
+        QTest::newRow("no item for this platform") << feed(item("2.0", "other-os")) << "" << false;
+        QTest::newRow("item for every platform") << feed(item("1.3", "")) << "1.3" << false;
+        QTest::newRow("not XML") << QByteArray("{\"json\": true}") << "" << true;
+        QTest::newRow("broken XML") << QByteArray("<rss><channel><item>") << "" << true;
+        QTest::newRow("empty") << QByteArray() << "" << true;
+    }
+
+    void feedParsing()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, newest);
+        QFETCH(bool, error);
+        const Appcast::Feed parsed = Appcast::parse(xml);
+        QCOMPARE(!parsed.error.isEmpty(), error);
+        const Appcast::Item *found = Appcast::newestFor(parsed, Appcast::currentOs());
+        QCOMPARE(found ? found->version : QString(), newest);
+    }
+
+    void versionComparison_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("equal") << "1.0.0" << "1.0.0" << 0;
+        QTest::newRow("missing parts are zero") << "1.0" << "1.0.0" << 0;
+        QTest::newRow("numeric, not textual") << "1.10" << "1.9" << 1;
+        QTest::newRow("patch") << "1.0.1" << "1.0.0" << 1;
+        QTest::newRow("older") << "0.9" << "1.0" << -1;
+        QTest::newRow("release beats beta") << "1.0" << "1.0b1" << 1;
+        QTest::newRow("betas in order") << "1.0b2" << "1.0b1" << 1;
+        QTest::newRow("longer with nonzero") << "1.0.0.1" << "1.0" << 1;
+    }
+
+    void versionComparison()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, sign);
+        QCOMPARE(Appcast::compareVersions(a, b), sign);
+        QCOMPARE(Appcast::compareVersions(b, a), -sign);
+    }
+
+    void updateCheckWindows_data()
+    {
+        QTest::addColumn<QVariant>("answer"); // Answer, or nothing for a server that is gone
+        QTest::addColumn<int>("kind");
+
+        const QByteArray os = Appcast::currentOs().toUtf8();
+        QTest::newRow("newer version") << QVariant::fromValue(Answer::text(feed(item("1.1.0", os)), "application/xml"))
+                                       << int(UpdateWindow::Kind::UpdateAvailable);
+        QTest::newRow("same version") << QVariant::fromValue(Answer::text(feed(item("1.0.0", os)), "application/xml"))
+                                      << int(UpdateWindow::Kind::UpToDate);
+        QTest::newRow("only other platforms") << QVariant::fromValue(Answer::text(feed(item("3.0", "other-os")), "application/xml"))
+                                              << int(UpdateWindow::Kind::UpToDate);
+        QTest::newRow("not XML") << QVariant::fromValue(Answer::json("[1,2]")) << int(UpdateWindow::Kind::Error);
+        QTest::newRow("empty") << QVariant::fromValue(Answer::text("")) << int(UpdateWindow::Kind::Error);
+        QTest::newRow("HTTP 404") << QVariant::fromValue(Answer::text("gone", "text/plain")) << int(UpdateWindow::Kind::Error);
+        QTest::newRow("no answer") << QVariant() << int(UpdateWindow::Kind::Error);
+    }
+
+    void updateCheckWindows()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(int, kind);
+        if (answer.isValid()) {
+            Answer a = answer.value<Answer>();
+            if (QByteArray(QTest::currentDataTag()) == "HTTP 404")
+                a.status = 404;
+            m_server->on("/appcast.xml", a);
+        } else {
+            Hosts::setHostList(QStringLiteral("http://127.0.0.1:%1").arg(TestHttpServer::closedPort()));
+        }
+
+        HomePage home;
+        await(home._handleMenuSelection());
+        UpdateWindow *window = UpdateFeedClient::instance()->window();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(UpdateFeedClient::instance()->feedUrl(), HomePage::updateFeedUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateFeedClient::instance()->isChecking(), 10000);
+        QCOMPARE(int(window->kind()), kind);
+        if (window->kind() != UpdateWindow::Kind::UpdateAvailable)
+            return;
+
+        QCOMPARE(window->heading(), QStringLiteral("发现新版本 Pelmora 1.1.0"));
+        QVERIFY(window->releaseNotes()->toPlainText().contains(QStringLiteral("新版本 1.1.0")));
+        // The download button opens the page in the browser; nothing is downloaded.
+        window->downloadButton()->click();
+        QTRY_COMPARE(m_opened, QStringList{"https://example.org/download"});
+        QCOMPARE(m_server->requestsTo("/appcast.xml").size(), 1);
+    }
+
+    void menuAndUpgradeIconRunTheSameCheck()
+    {
+        m_server->on("/appcast.xml", Answer::text(feed(item("1.1.0", Appcast::currentOs().toUtf8())), "application/xml"));
+        MyApp root;
+        AppMenu *menu = root.appMenu();
+        QCOMPARE(menu->menu()->title(), QString());
+        QCOMPARE(menu->checkForUpdatesAction()->text(), QStringLiteral("检查更新..."));
+        QVERIFY(menu->menu()->actions().contains(menu->checkForUpdatesAction()));
+        // Without a native menu bar the reader offers the icon instead.
+        QCOMPARE(!root.homePage()->reader()->upgradeButton()->isHidden(), !menu->isNative());
+
+        menu->checkForUpdatesAction()->trigger();
+        QTRY_VERIFY(UpdateFeedClient::instance()->window() && UpdateFeedClient::instance()->window()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(int(UpdateFeedClient::instance()->window()->kind()), int(UpdateWindow::Kind::UpdateAvailable), 10000);
+        UpdateFeedClient::instance()->window()->hide();
+
+        root.homePage()->reader()->upgradeButton()->click();
+        QTRY_VERIFY(UpdateFeedClient::instance()->window()->isVisible());
+        QTRY_VERIFY(!UpdateFeedClient::instance()->isChecking());
+        QCOMPARE(m_server->requestsTo("/appcast.xml").size(), 2);
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"
