@@ -38,8 +38,8 @@ private:
     void searchFor(const QString &text)
     {
         m_page->searchField()->setFocus();
-        m_page->searchField()->selectAll();
-        QTest::keyClicks(m_page->searchField(), text);
+        // Typed as an input method would: QTest::keyClicks knows only ASCII.
+        m_page->searchField()->setText(text);
         QTest::keyClick(m_page->searchField(), Qt::Key_Return);
     }
 
@@ -91,8 +91,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 30, 10000);
         const auto results = m_page->state()->videoList;
         const qsizetype before = searchRequests();
-        m_page->searchField()->clear();
-        QTest::keyClicks(m_page->searchField(), text);
+        m_page->searchField()->setText(text);
         m_page->searchIcon()->click();
         QTest::keyClick(m_page->searchField(), Qt::Key_Return);
         QCOMPARE(searchRequests(), before);

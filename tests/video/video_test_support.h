@@ -8,6 +8,7 @@
 #include "../server/content_service_process.h"
 #include "test_support.h"
 
+#include "config/api/apis.h"
 #include "config/api/hosts.h"
 #include "config/net/dio_util.h"
 #include "platform/media_engine.h"
@@ -35,6 +36,7 @@ public:
             return false;
         }
         Hosts::setPrimary(service.base());
+        QuillonApi::reset();
         return true;
     }
 
