@@ -43,8 +43,11 @@ QString HomePage::updateFeedUrl()
 QCoro::Task<> HomePage::_init()
 {
     QPointer<HomePage> self(this);
+    // (Arguments are made before co_await: g++ 12 can destroy temporaries of
+    // an awaiting expression twice.)
+    const QString feed = updateFeedUrl();
     try {
-        co_await UpdateFeedClient::instance()->setFeedUrl(updateFeedUrl());
+        co_await UpdateFeedClient::instance()->setFeedUrl(feed);
     } catch (const std::exception &e) {
         // Without a feed the start sequence ends here.
         DebugLog::line(QString::fromUtf8(e.what()));
@@ -56,8 +59,9 @@ QCoro::Task<> HomePage::_init()
 
 QCoro::Task<> HomePage::_handleMenuSelection()
 {
+    const QString feed = updateFeedUrl();
     try {
-        co_await UpdateFeedClient::instance()->setFeedUrl(updateFeedUrl());
+        co_await UpdateFeedClient::instance()->setFeedUrl(feed);
         co_await UpdateFeedClient::instance()->checkForUpdatesInForeground();
     } catch (const std::exception &e) {
         // The update feed client reports what it reports; nothing here.
@@ -72,8 +76,10 @@ QCoro::Task<> HomePage::_checkService()
         if (self)
             Q_EMIT self->serviceCheckFinished();
     });
+    const QString key = QStringLiteral("checkServiceDate");
+    const QVariant now = QDateTime::currentMSecsSinceEpoch();
     try {
-        co_await Utils::spWriteData(QStringLiteral("checkServiceDate"), QDateTime::currentMSecsSinceEpoch());
+        co_await Utils::spWriteData(key, now);
     } catch (const std::exception &) {
         co_return;
     }

@@ -41,8 +41,9 @@ QCoro::Task<> BibleHomePageState::_init()
 {
     QPointer<BibleHomePageState> self(this);
     QVariant stored;
+    const QString key = QStringLiteral("fontSize");
     try {
-        stored = co_await Utils::spReadData(QStringLiteral("fontSize"));
+        stored = co_await Utils::spReadData(key);
     } catch (const std::exception &e) {
         // Without the preference the start ends here; the indicator stays.
         DebugLog::line(QString::fromUtf8(e.what()));
@@ -80,12 +81,14 @@ QCoro::Task<> BibleHomePageState::initDb()
     const qint64 volume = volumeSN;
     const qint64 chapter = chapterSN;
 
-    // (Statement lists are built before co_await: g++ 12 rejects braced lists
-    // inside an awaited expression.)
+    // (Everything an awaited call takes is made before the co_await: g++ 12
+    // rejects braced lists there, and can destroy temporaries twice.)
     const QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}},
                                                      {BibleDatabase::verseSql(volumeSN, chapterSN), {}},
                                                      {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
-    const BibleDatabase::Outcome outcome = co_await BibleDatabase::install(BibleDatabase::assetPath(), path, statements);
+    const QString asset = BibleDatabase::assetPath();
+    QFuture<BibleDatabase::Outcome> installing = BibleDatabase::install(asset, path, statements);
+    const BibleDatabase::Outcome outcome = co_await installing;
     if (!self)
         co_return;
     if (!outcome.openError.isEmpty()) {
@@ -121,7 +124,8 @@ QCoro::Task<> BibleHomePageState::queryDbById()
     // Each statement reads the place as it is when the statement is built.
     const QList<BibleDatabase::Statement> statements{{BibleDatabase::verseSql(volumeSN, chapterSN), {}},
                                                      {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
-    const BibleDatabase::Outcome outcome = co_await BibleDatabase::run(path, statements);
+    QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
+    const BibleDatabase::Outcome outcome = co_await running;
     if (!self)
         co_return;
     if (!outcome.openError.isEmpty()) {
@@ -158,7 +162,8 @@ QCoro::Task<> BibleHomePageState::queryDbByKeyWord(QString keyword)
 
     const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
     const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(keyword)};
-    const BibleDatabase::Outcome outcome = co_await BibleDatabase::run(path, statements);
+    QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
+    const BibleDatabase::Outcome outcome = co_await running;
     if (!self)
         co_return;
     if (!outcome.openError.isEmpty()) {
