@@ -52,9 +52,14 @@ DetailDrawer::DetailDrawer(QWidget *parent)
     paneLayout->addWidget(m_loopSwitch, 0, Qt::AlignHCenter);
     paneLayout->addWidget(m_playlist, 1);
 
-    m_intro->setContentsMargins(10, 0, 10, 0);
+    // The intro keeps 10 pixels from the drawer's edges.
+    auto *introPane = new QWidget(m_pages);
+    auto *introLayout = new QVBoxLayout(introPane);
+    introLayout->setContentsMargins(10, 0, 10, 0);
+    m_intro->setParent(introPane);
+    introLayout->addWidget(m_intro);
     m_pages->addWidget(m_playlistPane);
-    m_pages->addWidget(m_intro);
+    m_pages->addWidget(introPane);
 
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
@@ -72,12 +77,12 @@ DetailDrawer::DetailDrawer(QWidget *parent)
 
 bool DetailDrawer::showsIntro() const
 {
-    return m_pages->currentWidget() == m_intro;
+    return m_pages->currentIndex() == 1;
 }
 
 void DetailDrawer::setShowIntro(bool showIntro)
 {
-    m_pages->setCurrentWidget(showIntro ? static_cast<QWidget *>(m_intro) : m_playlistPane);
+    m_pages->setCurrentIndex(showIntro ? 1 : 0);
 }
 
 void DetailDrawer::setLoopMode(qint64 loopMode)

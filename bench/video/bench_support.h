@@ -1,0 +1,47 @@
+#pragma once
+
+// The local content service for the video benchmarks and the screen driver.
+
+#include "content_service_process.h"
+#include "test_support.h"
+
+#include "config/api/apis.h"
+#include "config/api/hosts.h"
+#include "config/net/dio_util.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+struct BenchService
+{
+    QTemporaryDir data;
+    QTemporaryDir home;
+    ContentServiceProcess service;
+
+    bool start()
+    {
+        if (qEnvironmentVariableIsEmpty("PELMORA_RUNTIME_DIR"))
+            qputenv("PELMORA_RUNTIME_DIR", PELMORA_RUNTIME_DIR);
+        usePrivatePreferences(home);
+        DioUtil::setDocumentsDir(home.path());
+        if (!service.start(data.path())) {
+            std::fprintf(stderr, "the content service did not start (%s)\n", qPrintable(ContentServiceProcess::program()));
+            return false;
+        }
+        Hosts::setPrimary(service.base());
+        QuillonApi::reset();
+        return true;
+    }
+};
+
+inline void printFigures(const char *name, std::vector<double> ms, double targetMs)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    std::printf("%s: runs %zu, min %.2f ms, median %.2f ms, max %.2f ms (target < %.0f ms: %s)\n", name, ms.size(),
+                ms.front(), median, ms.back(), targetMs, median < targetMs ? "met" : "missed");
+    std::fflush(stdout);
+}

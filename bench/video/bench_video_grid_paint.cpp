@@ -1,0 +1,68 @@
+// From a page of 30 items arriving in the catalogue state to the grid painted
+// with its tiles, covers already in the image cache. Two pages alternate so
+// every run refills all 30 tiles.
+
+#include "bench_support.h"
+
+#include "app/page_stack.h"
+#include "config/repository/my_repository.h"
+#include "video/catalogue_tile.h"
+#include "video/network_image_view.h"
+#include "video/tile_grid.h"
+#include "video/video_home.h"
+#include "video/video_home_state.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    BenchService service;
+    if (!service.start())
+        return 1;
+    DebugLog::setSink([](const QString &) {});
+
+    PageStack stack;
+    stack.setRoot(new QWidget);
+    stack.resize(1000, 700);
+    stack.show();
+    auto *home = new VideoHome;
+    stack.push(home);
+    if (!QTest::qWaitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }, 20000))
+        return 1;
+
+    QList<NewVideoListModel> pages[2] = {await(MyRepository().getCatagoryDataById(1, 11, 0)),
+                                          await(MyRepository().getCatagoryDataById(1, 11, 1))};
+    // Warm the cover cache with both pages.
+    for (const auto &page : pages) {
+        home->state()->videoList = std::make_shared<QList<NewVideoListModel>>(page);
+        Q_EMIT home->state()->changed();
+        if (!QTest::qWaitFor([&] {
+                for (int i = 0; i < home->grid()->count(); ++i) {
+                    if (home->grid()->tileAt(i)->cover()->status() != NetworkImageView::Status::Ready)
+                        return false;
+                }
+                return true;
+            }, 20000))
+            return 1;
+    }
+
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 60;
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        home->state()->videoList = std::make_shared<QList<NewVideoListModel>>(pages[i % 2]);
+        Q_EMIT home->state()->changed();
+        // Lay out and paint now rather than at the next frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        stack.repaint();
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    printFigures("page data -> painted grid of 30 tiles", ms, 16);
+    return 0;
+}

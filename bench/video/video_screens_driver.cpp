@@ -1,0 +1,87 @@
+// Shows the video screens against the local content service, for a look
+// under Xvfb: video_screens_driver SCENARIO, where SCENARIO is one of home,
+// home-page3, detail, detail-intro, detail-playlist, search. Prints "READY"
+// once the scenario stands and keeps the window up for a few seconds.
+
+#include "bench_support.h"
+
+#include "app/page_stack.h"
+#include "app/toast.h"
+#include "platform/media_engine.h"
+#include "video/detail_drawer.h"
+#include "video/media_player.h"
+#include "video/paging_row.h"
+#include "video/tile_grid.h"
+#include "video/video_detail_page.h"
+#include "video/video_detail_page_state.h"
+#include "video/video_home.h"
+#include "video/video_home_state.h"
+#include "video/video_search_page.h"
+#include "video/video_search_page_state.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("home");
+    MediaEngine::initializeInBackground();
+    BenchService service;
+    if (!service.start())
+        return 1;
+
+    PageStack stack;
+    stack.setWindowTitle(QStringLiteral("Pelmora"));
+    stack.setRoot(new QWidget);
+    stack.resize(1000, 700);
+    stack.move(0, 0);
+    stack.show();
+    const auto waitFor = [](const std::function<bool()> &done) { return QTest::qWaitFor(done, 20000); };
+
+    auto *home = new VideoHome;
+    stack.push(home);
+    if (!waitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }))
+        return 1;
+
+    if (scenario == QLatin1String("home-page3")) {
+        for (int i = 0; i < 2; ++i) {
+            const qint64 page = home->state()->page;
+            home->pagingRow()->nextButton()->click();
+            waitFor([&] { return home->state()->page == page + 1 && !LoadingOverlayController::instance()->isShown(); });
+        }
+    } else if (scenario.startsWith(QLatin1String("detail"))) {
+        home->state()->_changeAid(2);
+        waitFor([&] {
+            const auto &items = *home->state()->videoList;
+            return !items.isEmpty() && items.first().bid == 21 && !LoadingOverlayController::instance()->isShown();
+        });
+        QTest::mouseClick(home->grid()->tileAt(1), Qt::LeftButton);
+        auto *detail = qobject_cast<VideoDetailPage *>(stack.top());
+        waitFor([&] { return detail->state()->player->position() > 3000 && !stack.isAnimating(); });
+        if (scenario == QLatin1String("detail-intro"))
+            detail->introButton()->click();
+        else if (scenario == QLatin1String("detail-playlist"))
+            detail->playlistButton()->click();
+    } else if (scenario == QLatin1String("search")) {
+        home->findChild<QToolButton *>(QStringLiteral("searchAction"))->click();
+        auto *search = qobject_cast<VideoSearchPage *>(stack.top());
+        waitFor([&] { return !stack.isAnimating(); });
+        search->searchField()->setText(QStringLiteral("讲道"));
+        search->state()->search();
+        waitFor([&] { return search->grid()->count() > 0; });
+    }
+    // Covers and animations settle.
+    QTest::qWait(1500);
+    std::printf("READY\n");
+    std::fflush(stdout);
+    QTimer::singleShot(4000, &app, &QApplication::quit);
+    return app.exec();
+}
