@@ -102,17 +102,24 @@ QCoro::Task<> BibleHomePageState::initDb()
     bookList = results[0].rows;
     ++bookListVersion;
     DebugLog::line(QStringLiteral("list "), toVariantList(bookList));
-    if (results.size() < 2 || !results[1].ok)
-        co_return;
-    verseList = results[1].rows;
+    if (storeChapter(results.mid(1), volume, chapter))
+        rebuild();
+}
+
+bool BibleHomePageState::storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter)
+{
+    // A failed statement ends the load there; what came before stays stored.
+    if (results.size() < 1 || !results[0].ok)
+        return false;
+    verseList = results[0].rows;
     shownVolumeSN = volume;
     shownChapterSN = chapter;
     ++chapterVersion;
-    if (results.size() < 3 || !results[2].ok)
-        co_return;
-    titleList = results[2].rows;
+    if (results.size() < 2 || !results[1].ok)
+        return false;
+    titleList = results[1].rows;
     DebugLog::line(QStringLiteral("titleList= "), toVariantList(titleList));
-    rebuild();
+    return true;
 }
 
 QCoro::Task<> BibleHomePageState::queryDbById()
@@ -132,18 +139,8 @@ QCoro::Task<> BibleHomePageState::queryDbById()
         reportOpenFailure(outcome.openError);
         co_return;
     }
-    const auto &results = outcome.results;
-    if (results.size() < 1 || !results[0].ok)
-        co_return;
-    verseList = results[0].rows;
-    shownVolumeSN = volume;
-    shownChapterSN = chapter;
-    ++chapterVersion;
-    if (results.size() < 2 || !results[1].ok)
-        co_return;
-    titleList = results[1].rows;
-    DebugLog::line(QStringLiteral("titleList= "), toVariantList(titleList));
-    rebuild();
+    if (storeChapter(outcome.results, volume, chapter))
+        rebuild();
 }
 
 QCoro::Task<> BibleHomePageState::queryDbByKeyWord(QString keyword)

@@ -91,4 +91,6 @@ Q_SIGNALS:
 private:
     void rebuild() { Q_EMIT changed(); }
     void reportOpenFailure(const QString &error);
+    // Stores the verse and title rows of a chapter load; whether both arrived.
+    bool storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter);
 };

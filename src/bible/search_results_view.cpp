@@ -1,10 +1,10 @@
 #include "search_results_view.h"
 
+#include "app/scroll_animation.h"
 #include "config/common/app_config.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QScrollBar>
 
 namespace {
@@ -166,12 +166,7 @@ void SearchResultsView::setStyleSource(double fontSize, const HighlightTable *hi
 
 void SearchResultsView::animateToTop(int durationMs)
 {
-    auto *animation = new QPropertyAnimation(verticalScrollBar(), "value", this);
-    animation->setDuration(durationMs);
-    animation->setStartValue(verticalScrollBar()->value());
-    animation->setEndValue(0);
-    animation->setEasingCurve(QEasingCurve::InOutCubic);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    animateScrollToTop(this, durationMs);
 }
 
 int SearchResultsView::tagAt(const QPoint &pos) const

@@ -1,11 +1,11 @@
 #include "verse_list_view.h"
 
 #include "app/theme.h"
+#include "app/scroll_animation.h"
 #include "config/common/app_config.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QScrollBar>
 
 namespace {
@@ -197,12 +197,7 @@ void VerseListView::resetChapter()
 
 void VerseListView::animateToTop(int durationMs)
 {
-    auto *animation = new QPropertyAnimation(verticalScrollBar(), "value", this);
-    animation->setDuration(durationMs);
-    animation->setStartValue(verticalScrollBar()->value());
-    animation->setEndValue(0);
-    animation->setEasingCurve(QEasingCurve::InOutCubic);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    animateScrollToTop(this, durationMs);
 }
 
 int VerseListView::verseRowAt(const QPoint &pos) const

@@ -17,20 +17,27 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 // Runs a coroutine to its end in a nested event loop and hands back its
 // result, or rethrows what it threw. (QCoro::waitFor never returns when the
 // awaited task throws.)
-template<typename T>
+template<typename T = void>
 T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr error;
-    std::optional<T> value;
+    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+    std::optional<Stored> value;
     auto runner = [&](QCoro::Task<T> awaited) -> QCoro::Task<> {
         try {
-            value.emplace(co_await awaited);
+            if constexpr (std::is_void_v<T>) {
+                co_await awaited;
+                value.emplace(true);
+            } else {
+                value.emplace(co_await awaited);
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -42,28 +49,8 @@ T await(QCoro::Task<T> &&task)
         loop.exec();
     if (error)
         std::rethrow_exception(error);
-    return std::move(*value);
-}
-
-inline void await(QCoro::Task<> &&task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    auto runner = [&](QCoro::Task<> awaited) -> QCoro::Task<> {
-        try {
-            co_await awaited;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*value);
 }
 
 // Collects every debug line written while it exists (and still prints them).
