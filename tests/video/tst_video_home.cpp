@@ -183,8 +183,8 @@ private Q_SLOTS:
 
         // 专题 / 异常数据: no cover, no title.
         QTest::mouseClick(home->categoryColumn()->entryAt(3), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(home->state()->aid, 4, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 41, 10000);
+        // The chips are rebuilt when the load has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(home->state()->bid == 41 && !LoadingOverlayController::instance()->isShown(), 10000);
         QTest::mouseClick(home->categoryChips()->chipAt(1), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 42, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!home->state()->videoList->isEmpty()
