@@ -44,7 +44,10 @@ ConnectivityResult Connectivity::fromNetworkInformation()
 
 QCoro::Task<ConnectivityResult> Connectivity::checkConnectivity()
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) {
+    // Qt 6.4's default on Linux is NetworkManager alone; without its daemon
+    // any backend that can tell reachability will do (GLib's, for one).
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()
+        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         const QStringList available = QNetworkInformation::availableBackends();
         throw ConnectivityError(
                 (QStringLiteral("no network information backend could be loaded (available: [")
