@@ -9,6 +9,8 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace {
 // Presses this close to the left edge, below the title bar (where the back
 // button sits), start a swipe.
@@ -19,6 +21,14 @@ PageStack::PageStack(QWidget *parent)
     : QWidget(parent)
 {
     qApp->installEventFilter(this);
+}
+
+PageStack::~PageStack()
+{
+    // The pages go with the stack's children, after its own members; popped
+    // pages still sliding out are children too.
+    for (QObject *child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
 }
 
 PageStack *PageStack::of(QWidget *widget)
@@ -86,6 +96,7 @@ void PageStack::push(Page *page)
         if (top() == page)
             pop();
     });
+    connect(page, &QObject::destroyed, this, &PageStack::forgetDestroyedPage);
     page->setFocus();
     animate(page, width(), 0, covered, 0, -parallax(), kDurationMs, [covered] {
         if (covered)
@@ -117,6 +128,27 @@ void PageStack::pop()
             revealed->setFocus();
         Q_EMIT popped();
     });
+}
+
+// A page deleted by someone else (while it slides, say) leaves the stack; the
+// page below it shows again where it belongs. The stack's pointer to it may
+// not be cleared yet while its destructor runs.
+void PageStack::forgetDestroyedPage(QObject *destroyed)
+{
+    const auto gone = [destroyed](const QPointer<QWidget> &page) {
+        return page.isNull() || static_cast<QObject *>(page.data()) == destroyed;
+    };
+    if (std::none_of(m_pages.cbegin(), m_pages.cend(), gone))
+        return; // a popped page, already out of the stack
+    if (m_animation)
+        m_animation->stop();
+    m_pages.removeIf(gone);
+    for (const auto &page : m_pages)
+        page->setGeometry(page == top() ? 0 : -parallax(), 0, width(), height());
+    if (QWidget *shown = top()) {
+        shown->show();
+        shown->setFocus();
+    }
 }
 
 void PageStack::resizeEvent(QResizeEvent *event)

@@ -18,6 +18,7 @@ class PageStack : public QWidget
 
 public:
     explicit PageStack(QWidget *parent = nullptr);
+    ~PageStack() override;
 
     void setRoot(QWidget *root);
     void push(Page *page);
@@ -43,6 +44,7 @@ protected:
 
 private:
     void finishRunningAnimation();
+    void forgetDestroyedPage(QObject *destroyed);
     void animate(QWidget *incoming, int fromX, int toX, QWidget *covered, int coveredFrom, int coveredTo,
                  int duration, std::function<void()> done);
     int parallax() const { return width() / 3; }

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <memory>
+
 // The application root: window set-up, toasts, loading overlay, page stack.
 class TestShell : public QObject
 {
@@ -125,6 +127,32 @@ private Q_SLOTS:
         stack.pop(); // the root stays
         QTRY_COMPARE(stack.count(), 1);
         QCOMPARE(stack.top(), root);
+    }
+
+    void aPageDeletedWhileItSlidesLeavesTheStack()
+    {
+        auto stack = std::make_unique<PageStack>();
+        stack->resize(600, 500);
+        auto *root = new QWidget;
+        stack->setRoot(root);
+        stack->show();
+
+        Page *page = pageWithEditor(QStringLiteral("one"));
+        NavigatorUtil::pushPage(root, page);
+        QVERIFY(stack->isAnimating());
+        delete page;
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->top(), root);
+        QVERIFY(!stack->isAnimating());
+        QVERIFY(root->isVisible());
+        QCOMPARE(root->pos(), QPoint(0, 0));
+
+        // A page popped and still sliding out goes with the stack.
+        NavigatorUtil::pushPage(root, pageWithEditor(QStringLiteral("two")));
+        QTRY_VERIFY(!stack->isAnimating());
+        stack->pop();
+        QVERIFY(stack->isAnimating());
+        stack.reset();
     }
 
     void overlayCoversOnlyTheHomePage()

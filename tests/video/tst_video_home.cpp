@@ -167,11 +167,12 @@ private Q_SLOTS:
         QTest::mouseClick(home->categoryColumn()->entryAt(1), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 21, 10000);
         QCOMPARE(home->state()->aid, 2);
+        // The chips change with the rebuild that ends the load.
+        QTRY_COMPARE_WITH_TIMEOUT(overlay.size(), 2, 10000);
+        QCOMPARE(overlay.last().first().toBool(), false);
         QCOMPARE(home->categoryChips()->count(), 3);
         QVERIFY(home->categoryChips()->chipAt(0)->isSelected());
         QCOMPARE(pageText(), QStringLiteral("1"));
-        QTRY_COMPARE(overlay.size(), 2);
-        QCOMPARE(overlay.last().first().toBool(), false);
         QVERIFY(home->categoryColumn()->entryAt(1)->property("selected").toBool());
     }
 
