@@ -34,6 +34,6 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.1
 done
-echo "Content service: $(head -n1 "$log")"
+echo "Content service: $(grep -m1 '^listening' "$log")"
 
 ./build/bin/pelmora "$@"

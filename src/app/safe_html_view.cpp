@@ -2,6 +2,8 @@
 
 #include "utils/navigator_util.h"
 
+#include <QImage>
+#include <QTextDocument>
 #include <QUrl>
 
 SafeHtmlView::SafeHtmlView(QWidget *parent)
@@ -17,6 +19,12 @@ QVariant SafeHtmlView::loadResource(int type, const QUrl &name)
     // QTextBrowser would otherwise read local files the HTML names.
     if (name.scheme() == QLatin1String("data"))
         return QTextBrowser::loadResource(type, name);
+    if (type == QTextDocument::ImageResource) {
+        // An empty picture rather than the "missing image" icon.
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "intro_view.h"
 
+#include <QTextDocument>
+
 IntroView::IntroView(QWidget *parent)
     : SafeHtmlView(parent)
 {
@@ -9,6 +11,8 @@ IntroView::IntroView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; color: white; }"));
+    // Links readable on the dark drawer.
+    document()->setDefaultStyleSheet(QStringLiteral("a { color: #90CAF9; }"));
 }
 
 void IntroView::setBody(const std::optional<QString> &html)

@@ -17,6 +17,7 @@
 #include "video/video_detail_page_state.h"
 #include "video/video_view.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -200,10 +201,14 @@ private Q_SLOTS:
         IntroView *intro = page->drawer()->intro();
         QVERIFY(intro->toPlainText().contains(m_audio->at(0).title.value()));
         QVERIFY(intro->toHtml().contains(QLatin1String("https://www.example.org/pelmora/items/")));
-        // The remote picture of the HTML is not fetched, local files are not read.
-        QVERIFY(intro->loadResource(QTextDocument::ImageResource,
-                                    QUrl(QStringLiteral("http://images.example.org/pelmora/2101.jpg"))).isNull());
-        QVERIFY(intro->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isNull());
+        // The remote picture of the HTML is not fetched, local files are not
+        // read: both stay an empty picture.
+        const auto blank = [intro](const char *url) {
+            return intro->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url))).value<QImage>();
+        };
+        QCOMPARE(blank("http://images.example.org/pelmora/2101.jpg").size(), QSize(1, 1));
+        QCOMPARE(blank("file:///etc/hostname").size(), QSize(1, 1));
+        QVERIFY(intro->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("file:///etc/hostname"))).isNull());
         QVERIFY(intro->openLinks() == false);
 
         // "选集" shows the playlist again, "剧透" the intro.
