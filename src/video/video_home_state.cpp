@@ -10,6 +10,21 @@
 
 #include <exception>
 
+namespace {
+// The loading overlay of one load: on until the load ends, however it ends
+// (a failure, or the screen closed meanwhile); the screen rebuilds then if it
+// is still there.
+auto overlayWhileLoading(QPointer<VideoHomeState> self)
+{
+    LoadingOverlayController::show();
+    return qScopeGuard([self] {
+        LoadingOverlayController::hide();
+        if (self)
+            Q_EMIT self->changed();
+    });
+}
+} // namespace
+
 // Every load below holds a QPointer to the state and checks it after each
 // co_await: the screen may have been closed while a request ran. A request
 // that fails ends its load where it is; nothing is shown to the user, and
@@ -99,12 +114,7 @@ QCoro::Task<> VideoHomeState::_getData()
 QCoro::Task<> VideoHomeState::_changeAid(qint64 newAid)
 {
     QPointer<VideoHomeState> self(this);
-    LoadingOverlayController::show();
-    const auto done = qScopeGuard([self] {
-        LoadingOverlayController::hide();
-        if (self)
-            Q_EMIT self->changed();
-    });
+    const auto overlay = overlayWhileLoading(self);
     aid = newAid;
     try {
         MyRepository secondRepository;
@@ -125,12 +135,7 @@ QCoro::Task<> VideoHomeState::_getDataByBid(qint64 newBid)
 {
     DebugLog::line(QStringLiteral("loading..."));
     QPointer<VideoHomeState> self(this);
-    LoadingOverlayController::show();
-    const auto done = qScopeGuard([self] {
-        LoadingOverlayController::hide();
-        if (self)
-            Q_EMIT self->changed();
-    });
+    const auto overlay = overlayWhileLoading(self);
     bid = newBid;
     page = 0;
     try {
@@ -143,12 +148,7 @@ QCoro::Task<> VideoHomeState::_getDataByPage(qint64 newPage)
 {
     DebugLog::line(QStringLiteral("loading..."));
     QPointer<VideoHomeState> self(this);
-    LoadingOverlayController::show();
-    const auto done = qScopeGuard([self] {
-        LoadingOverlayController::hide();
-        if (self)
-            Q_EMIT self->changed();
-    });
+    const auto overlay = overlayWhileLoading(self);
     page = newPage;
     try {
         co_await loadItems(newPage);
