@@ -24,12 +24,12 @@ ByteRange ByteRange::parse(const QByteArray &header, qint64 size)
     const QByteArray trimmed = header.trimmed();
     if (!trimmed.startsWith("bytes="))
         return whole;
-    const QByteArray spec = trimmed.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
-    if (dash < 0 || spec.contains(','))
+    const QByteArray bounds = trimmed.mid(6).trimmed();
+    const qsizetype dash = bounds.indexOf('-');
+    if (dash < 0 || bounds.contains(','))
         return whole;
-    const QByteArray from = spec.left(dash).trimmed();
-    const QByteArray to = spec.mid(dash + 1).trimmed();
+    const QByteArray from = bounds.left(dash).trimmed();
+    const QByteArray to = bounds.mid(dash + 1).trimmed();
 
     ByteRange range;
     range.kind = Kind::Partial;

@@ -50,10 +50,10 @@ struct Fetched
 // The JSON keys of a record with the type each must have: i integer, s text, a array.
 using Shape = QList<QPair<QString, char>>;
 
-Shape shapeOf(const QString &spec)
+Shape shapeOf(const QString &fields)
 {
     Shape shape;
-    for (const QString &field : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &field : fields.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         shape.append({field.section(QLatin1Char(':'), 0, 0), field.section(QLatin1Char(':'), 1).at(0).toLatin1()});
     return shape;
 }
