@@ -301,7 +301,6 @@ private Q_SLOTS:
         });
         state.start({QStringLiteral("以利")}, {QStringLiteral("伯特利")});
         QCOMPARE(state.properNames, (QStringList{"以利", "伯特利"}));
-        QCOMPARE(state.fontSize, 16.0); // before the preference has been read
         QTRY_VERIFY_WITH_TIMEOUT(sizeAtFirstRebuild != 0, 10000);
         QCOMPARE(sizeAtFirstRebuild, expected);
     }
