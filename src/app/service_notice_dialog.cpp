@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -78,6 +79,15 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
     show();
     raise();
     m_details->setFocus();
+}
+
+void ServiceNoticeDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString ServiceNoticeDialog::title() const

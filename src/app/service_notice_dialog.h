@@ -7,7 +7,7 @@ class QPushButton;
 
 // The service notice: an alert over the dimmed window whose title is the
 // notice text, with "取消" and "查看详情" side by side. It stays until one of
-// them is pressed.
+// them is pressed; Escape counts as "取消".
 class ServiceNoticeDialog : public QWidget
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void placeCard();

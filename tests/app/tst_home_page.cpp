@@ -145,6 +145,11 @@ private Q_SLOTS:
         dialog->cancelButton()->click();
         QTRY_VERIFY(dialog.isNull());
 
+        // Escape is the keyboard's "取消".
+        dialog = home._checkServiceDialog(record);
+        QTest::keyClick(dialog->detailsButton(), Qt::Key_Escape);
+        QTRY_VERIFY(dialog.isNull());
+
         // An empty address opens nothing either.
         record.iosurl = QString();
         dialog = home._checkServiceDialog(record);
