@@ -72,9 +72,22 @@ void BibleHomePageState::reportOpenFailure(const QString &error)
     Toast::show(dataErrorText());
 }
 
-QCoro::Task<> BibleHomePageState::initDb()
+QCoro::Task<std::optional<QList<BibleDatabase::StatementResult>>>
+BibleHomePageState::resultsOf(QFuture<BibleDatabase::Outcome> job)
 {
     QPointer<BibleHomePageState> self(this);
+    const BibleDatabase::Outcome outcome = co_await job;
+    if (!self)
+        co_return std::nullopt;
+    if (!outcome.openError.isEmpty()) {
+        reportOpenFailure(outcome.openError);
+        co_return std::nullopt;
+    }
+    co_return outcome.results;
+}
+
+QCoro::Task<> BibleHomePageState::initDb()
+{
     const QString folder = BibleDatabase::databasesPath();
     DebugLog::line(QStringLiteral("databasesPath: ") + folder);
     const QString path = BibleDatabase::installedPath(folder);
@@ -88,15 +101,11 @@ QCoro::Task<> BibleHomePageState::initDb()
                                                      {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
     const QString asset = BibleDatabase::assetPath();
     QFuture<BibleDatabase::Outcome> installing = BibleDatabase::install(asset, path, statements);
-    const BibleDatabase::Outcome outcome = co_await installing;
-    if (!self)
+    const auto stored = co_await resultsOf(installing);
+    if (!stored)
         co_return;
-    if (!outcome.openError.isEmpty()) {
-        reportOpenFailure(outcome.openError);
-        co_return;
-    }
 
-    const auto &results = outcome.results;
+    const auto &results = *stored;
     if (results.size() < 1 || !results[0].ok)
         co_return;
     bookList = results[0].rows;
@@ -124,7 +133,6 @@ bool BibleHomePageState::storeChapter(const QList<BibleDatabase::StatementResult
 
 QCoro::Task<> BibleHomePageState::queryDbById()
 {
-    QPointer<BibleHomePageState> self(this);
     const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
     const qint64 volume = volumeSN;
     const qint64 chapter = chapterSN;
@@ -132,14 +140,10 @@ QCoro::Task<> BibleHomePageState::queryDbById()
     const QList<BibleDatabase::Statement> statements{{BibleDatabase::verseSql(volumeSN, chapterSN), {}},
                                                      {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
     QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
-    const BibleDatabase::Outcome outcome = co_await running;
-    if (!self)
+    const auto results = co_await resultsOf(running);
+    if (!results)
         co_return;
-    if (!outcome.openError.isEmpty()) {
-        reportOpenFailure(outcome.openError);
-        co_return;
-    }
-    if (storeChapter(outcome.results, volume, chapter))
+    if (storeChapter(*results, volume, chapter))
         rebuild();
 }
 
@@ -147,7 +151,6 @@ QCoro::Task<> BibleHomePageState::queryDbByKeyWord(QString keyword)
 {
     if (this->keyword.isEmpty())
         co_return;
-    QPointer<BibleHomePageState> self(this);
 
     Highlight red;
     red.color = kKeywordRed;
@@ -160,16 +163,10 @@ QCoro::Task<> BibleHomePageState::queryDbByKeyWord(QString keyword)
     const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
     const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(keyword)};
     QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
-    const BibleDatabase::Outcome outcome = co_await running;
-    if (!self)
+    const auto results = co_await resultsOf(running);
+    if (!results || results->isEmpty() || !results->first().ok)
         co_return;
-    if (!outcome.openError.isEmpty()) {
-        reportOpenFailure(outcome.openError);
-        co_return;
-    }
-    if (outcome.results.isEmpty() || !outcome.results[0].ok)
-        co_return;
-    searchVerseList = outcome.results[0].rows;
+    searchVerseList = results->first().rows;
     ++searchVersion;
     DebugLog::line(QStringLiteral("searchVerseList= "), toVariantList(searchVerseList));
     rebuild();

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 // How one text of a highlight table is drawn, and what a click on it does.
 struct Highlight
@@ -91,6 +92,9 @@ Q_SIGNALS:
 private:
     void rebuild() { Q_EMIT changed(); }
     void reportOpenFailure(const QString &error);
+    // The results of a database job once it ends; nothing when the state went
+    // meanwhile or the database did not open (then reported).
+    QCoro::Task<std::optional<QList<BibleDatabase::StatementResult>>> resultsOf(QFuture<BibleDatabase::Outcome> job);
     // Stores the verse and title rows of a chapter load; whether both arrived.
     bool storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter);
 };
