@@ -1,9 +1,13 @@
 #include "app_menu.h"
 
+#include "build_config.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QWidget>
 
 AppMenu::AppMenu(QWidget *window)
@@ -17,7 +21,9 @@ AppMenu::AppMenu(QWidget *window)
 #ifdef Q_OS_MACOS
     QAction *about = m_menu->addAction(QStringLiteral("关于 Pelmora"));
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, window, [] { QApplication::aboutQt(); });
+    connect(about, &QAction::triggered, window, [window] {
+        QMessageBox::about(window, QStringLiteral("关于 Pelmora"), aboutText());
+    });
     QAction *zoom = m_menu->addAction(QStringLiteral("缩放"));
     connect(zoom, &QAction::triggered, window, [window] {
         window->isMaximized() ? window->showNormal() : window->showMaximized();
@@ -42,6 +48,13 @@ AppMenu::AppMenu(QWidget *window)
     // over the page: keep it out of sight.
     if (!m_bar->isNativeMenuBar())
         m_bar->hide();
+}
+
+QString AppMenu::aboutText()
+{
+    QFile credits(QStringLiteral(":/about/CREDITS"));
+    const QString owed = credits.open(QIODevice::ReadOnly) ? QString::fromUtf8(credits.readAll()) : QString();
+    return QStringLiteral("Pelmora %1\n\n%2").arg(QString::fromLatin1(BuildConfig::kVersion), owed.trimmed());
 }
 
 bool AppMenu::isNative() const

@@ -24,6 +24,10 @@ public:
     QMenu *menu() const { return m_menu; }
     QAction *checkForUpdatesAction() const { return m_checkForUpdates; }
 
+    // What the About entry shows: name, version, and the credits owed for
+    // the shipped text, name lists and fonts.
+    static QString aboutText();
+
 Q_SIGNALS:
     void checkForUpdatesTriggered();
 

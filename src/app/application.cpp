@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "build_config.h"
+
 #include "app/my_app.h"
 #include "platform/media_engine.h"
 #include "utils/debug_log.h"
@@ -17,6 +19,7 @@ int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &o
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    QApplication::setApplicationVersion(QString::fromLatin1(BuildConfig::kVersion));
     MyApp::applyApplicationSettings();
 
     MyApp root;

@@ -5,6 +5,7 @@
 #include "app/service_notice_dialog.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
+#include "build_config.h"
 #include "config/api/apis.h"
 #include "config/api/hosts.h"
 #include "config/protocol/models.h"
@@ -281,6 +282,9 @@ private Q_SLOTS:
         QCOMPARE(menu->menu()->title(), QString());
         QCOMPARE(menu->checkForUpdatesAction()->text(), QStringLiteral("检查更新..."));
         QVERIFY(menu->menu()->actions().contains(menu->checkForUpdatesAction()));
+        // The About text carries the version and the credit the name lists ask for.
+        QVERIFY(AppMenu::aboutText().startsWith(QStringLiteral("Pelmora ") + QLatin1String(BuildConfig::kVersion)));
+        QVERIFY(AppMenu::aboutText().contains(QStringLiteral("STEP Bible (www.STEPBible.org), Tyndale House Cambridge, CC BY 4.0")));
         // Without a native menu bar the reader offers the icon instead.
         QCOMPARE(!root.homePage()->reader()->upgradeButton()->isHidden(), !menu->isNative());
 
