@@ -8,31 +8,36 @@
 
 #include <cmath>
 
-CircularProgressIndicator::CircularProgressIndicator(QWidget *parent, int strokeWidth, QColor color)
+LoopingIndicator::LoopingIndicator(QWidget *parent, int periodMs)
     : QWidget(parent)
-    , m_spin(new QVariantAnimation(this))
-    , m_stroke(strokeWidth)
-    , m_color(color.isValid() ? color : Theme::kPrimary)
+    , m_loop(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(1.0);
-    m_spin->setDuration(1400);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+    m_loop->setStartValue(0.0);
+    m_loop->setEndValue(1.0);
+    m_loop->setDuration(periodMs);
+    m_loop->setLoopCount(-1);
+    connect(m_loop, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_phase = v.toDouble();
         update();
     });
 }
 
-void CircularProgressIndicator::showEvent(QShowEvent *)
+void LoopingIndicator::showEvent(QShowEvent *)
 {
-    m_spin->start();
+    m_loop->start();
 }
 
-void CircularProgressIndicator::hideEvent(QHideEvent *)
+void LoopingIndicator::hideEvent(QHideEvent *)
 {
-    m_spin->stop();
+    m_loop->stop();
+}
+
+CircularProgressIndicator::CircularProgressIndicator(QWidget *parent, int strokeWidth, QColor color)
+    : LoopingIndicator(parent, 1400)
+    , m_stroke(strokeWidth)
+    , m_color(color.isValid() ? color : Theme::kPrimary)
+{
 }
 
 void CircularProgressIndicator::paintEvent(QPaintEvent *)
@@ -44,39 +49,16 @@ void CircularProgressIndicator::paintEvent(QPaintEvent *)
     QPen pen(m_color, m_stroke, Qt::SolidLine, Qt::SquareCap);
     p.setPen(pen);
     // The arc grows and shrinks while the whole turns.
-    const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(m_phase * 2 * M_PI));
-    const double start = -m_phase * 720.0;
+    const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(phase() * 2 * M_PI));
+    const double start = -phase() * 720.0;
     p.drawArc(box, int(start * 16), int(sweep * 16));
 }
 
 ActivityIndicator::ActivityIndicator(QWidget *parent, int radius)
-    : QWidget(parent)
-    , m_spin(new QVariantAnimation(this))
+    : LoopingIndicator(parent, 1000)
     , m_radius(radius)
 {
     setFixedSize(2 * radius, 2 * radius);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spin->setStartValue(0);
-    m_spin->setEndValue(12);
-    m_spin->setDuration(1000);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        const int step = v.toInt() % 12;
-        if (step != m_step) {
-            m_step = step;
-            update();
-        }
-    });
-}
-
-void ActivityIndicator::showEvent(QShowEvent *)
-{
-    m_spin->start();
-}
-
-void ActivityIndicator::hideEvent(QHideEvent *)
-{
-    m_spin->stop();
 }
 
 void ActivityIndicator::paintEvent(QPaintEvent *)
@@ -86,8 +68,10 @@ void ActivityIndicator::paintEvent(QPaintEvent *)
     p.translate(width() / 2.0, height() / 2.0);
     const double tickLength = m_radius / 2.0;
     const double tickWidth = m_radius / 5.0;
+    // The brightest tick steps round once a period.
+    const int step = qMin(11, int(phase() * 12));
     for (int i = 0; i < 12; ++i) {
-        const int age = (m_step - i + 12) % 12;
+        const int age = (step - i + 12) % 12;
         QColor c(0x99, 0x99, 0x99);
         c.setAlphaF(1.0f - float(age) / 14.0f);
         p.save();

@@ -5,8 +5,28 @@
 
 class QVariantAnimation;
 
+// An indicator that animates in a loop while it is shown: the loop runs from
+// 0 to 1 over one period and the indicator repaints as it goes. It takes no
+// clicks.
+class LoopingIndicator : public QWidget
+{
+    Q_OBJECT
+
+protected:
+    LoopingIndicator(QWidget *parent, int periodMs);
+    // Where the loop stands, from 0 to 1.
+    double phase() const { return m_phase; }
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QVariantAnimation *m_loop;
+    double m_phase = 0;
+};
+
 // A spinning circular arc (the standard circular progress indicator).
-class CircularProgressIndicator : public QWidget
+class CircularProgressIndicator : public LoopingIndicator
 {
     Q_OBJECT
 
@@ -16,18 +36,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    QVariantAnimation *m_spin;
     int m_stroke;
     QColor m_color;
-    double m_phase = 0;
 };
 
 // A small spinner of twelve fading ticks (the iOS-style activity indicator).
-class ActivityIndicator : public QWidget
+class ActivityIndicator : public LoopingIndicator
 {
     Q_OBJECT
 
@@ -37,11 +53,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    QVariantAnimation *m_spin;
     int m_radius;
-    int m_step = 0;
 };
