@@ -142,8 +142,8 @@ private Q_SLOTS:
     {
         SingleVideoDetailModel detail;
         detail.listId = 42;
-        detail.title = QStringLiteral("约翰福音 \"3:16\"\n");
-        detail.body = QStringLiteral("<p>神爱世人</p>");
+        detail.title = QStringLiteral("讲座 \"第3集\"\n");
+        detail.body = QStringLiteral("<p>节目介绍</p>");
         detail.lenss = 3600;
         detail.qas = QList<Qas>{Qas{1, QStringLiteral("v"), QStringLiteral("问"), QStringLiteral("答"), {}, 5}};
         const QByteArray text = JsonWriter::write(QVariant::fromValue(detail.toJson()));
