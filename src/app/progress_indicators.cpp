@@ -8,9 +8,10 @@
 
 #include <cmath>
 
-LoopingIndicator::LoopingIndicator(QWidget *parent, int periodMs)
+LoopingIndicator::LoopingIndicator(QWidget *parent, int periodMs, int steps)
     : QWidget(parent)
     , m_loop(new QVariantAnimation(this))
+    , m_steps(steps)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_loop->setStartValue(0.0);
@@ -18,7 +19,12 @@ LoopingIndicator::LoopingIndicator(QWidget *parent, int periodMs)
     m_loop->setDuration(periodMs);
     m_loop->setLoopCount(-1);
     connect(m_loop, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_phase = v.toDouble();
+        double phase = v.toDouble();
+        if (m_steps > 0)
+            phase = std::floor(phase * m_steps) / m_steps;
+        if (phase == m_phase)
+            return;
+        m_phase = phase;
         update();
     });
 }
@@ -55,7 +61,7 @@ void CircularProgressIndicator::paintEvent(QPaintEvent *)
 }
 
 ActivityIndicator::ActivityIndicator(QWidget *parent, int radius)
-    : LoopingIndicator(parent, 1000)
+    : LoopingIndicator(parent, 1000, 12)
     , m_radius(radius)
 {
     setFixedSize(2 * radius, 2 * radius);
@@ -69,7 +75,7 @@ void ActivityIndicator::paintEvent(QPaintEvent *)
     const double tickLength = m_radius / 2.0;
     const double tickWidth = m_radius / 5.0;
     // The brightest tick steps round once a period.
-    const int step = qMin(11, int(phase() * 12));
+    const int step = qRound(phase() * 12) % 12;
     for (int i = 0; i < 12; ++i) {
         const int age = (step - i + 12) % 12;
         QColor c(0x99, 0x99, 0x99);

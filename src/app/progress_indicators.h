@@ -6,14 +6,15 @@
 class QVariantAnimation;
 
 // An indicator that animates in a loop while it is shown: the loop runs from
-// 0 to 1 over one period and the indicator repaints as it goes. It takes no
-// clicks.
+// 0 to 1 over one period and the indicator repaints as it goes, smoothly or,
+// with steps, only when the loop reaches the next of that many even steps.
+// It takes no clicks.
 class LoopingIndicator : public QWidget
 {
     Q_OBJECT
 
 protected:
-    LoopingIndicator(QWidget *parent, int periodMs);
+    LoopingIndicator(QWidget *parent, int periodMs, int steps = 0);
     // Where the loop stands, from 0 to 1.
     double phase() const { return m_phase; }
 
@@ -22,6 +23,7 @@ protected:
 
 private:
     QVariantAnimation *m_loop;
+    int m_steps;
     double m_phase = 0;
 };
 
