@@ -8,9 +8,9 @@
 //
 // Usage: bench_net_chain [requests]   (default 1000)
 
-#include "config/api/apis.h"
-#include "config/api/hosts.h"
-#include "config/net/dio_util.h"
+#include "net/api/apis.h"
+#include "net/api/hosts.h"
+#include "net/http/dio_util.h"
 #include "utils/debug_log.h"
 #include "utils/preference_store.h"
 

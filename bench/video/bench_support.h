@@ -5,9 +5,9 @@
 #include "content_service_process.h"
 #include "test_support.h"
 
-#include "config/api/apis.h"
-#include "config/api/hosts.h"
-#include "config/net/dio_util.h"
+#include "net/api/apis.h"
+#include "net/api/hosts.h"
+#include "net/http/dio_util.h"
 
 #include <QTemporaryDir>
 

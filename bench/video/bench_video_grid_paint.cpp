@@ -4,8 +4,8 @@
 
 #include "bench_support.h"
 
-#include "app/page_stack.h"
-#include "config/repository/my_repository.h"
+#include "shell/page_stack.h"
+#include "net/repository/my_repository.h"
 #include "video/catalogue_tile.h"
 #include "video/network_image_view.h"
 #include "video/tile_grid.h"

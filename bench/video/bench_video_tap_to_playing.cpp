@@ -5,8 +5,8 @@
 
 #include "bench_support.h"
 
-#include "app/page_stack.h"
-#include "app/toast.h"
+#include "shell/page_stack.h"
+#include "shell/toast.h"
 #include "platform/media_engine.h"
 #include "video/media_player.h"
 #include "video/tile_grid.h"

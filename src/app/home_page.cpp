@@ -2,9 +2,9 @@
 
 #include "app/service_notice_dialog.h"
 #include "bible/bible_home_page.h"
-#include "config/api/hosts.h"
-#include "config/repository/my_repository.h"
-#include "platform/update_feed_client.h"
+#include "net/api/hosts.h"
+#include "net/repository/my_repository.h"
+#include "update/update_feed_client.h"
 #include "utils/debug_log.h"
 #include "utils/utils.h"
 

@@ -2,12 +2,12 @@
 
 #include "app/app_menu.h"
 #include "app/home_page.h"
-#include "app/loading_overlay.h"
-#include "app/page_stack.h"
-#include "app/theme.h"
-#include "app/toast_layer.h"
+#include "shell/loading_overlay.h"
+#include "shell/page_stack.h"
+#include "shell/theme.h"
+#include "shell/toast_layer.h"
 #include "bible/bible_home_page.h"
-#include "platform/update_feed_client.h"
+#include "update/update_feed_client.h"
 #include "video/video_home.h"
 
 #include <QApplication>

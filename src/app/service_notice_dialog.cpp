@@ -1,6 +1,6 @@
 #include "service_notice_dialog.h"
 
-#include "utils/navigator_util.h"
+#include "shell/navigator_util.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,15 +1,15 @@
 #include "bible_home_page.h"
 
-#include "app/app_bar.h"
-#include "app/icons.h"
-#include "app/progress_indicators.h"
-#include "app/toast.h"
+#include "shell/app_bar.h"
+#include "shell/icons.h"
+#include "shell/progress_indicators.h"
+#include "shell/toast.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/reader_body.h"
 #include "bible/search_drawer.h"
 #include "bible/verse_list_view.h"
 #include "utils/debug_log.h"
-#include "utils/navigator_util.h"
+#include "shell/navigator_util.h"
 #include "utils/utils.h"
 
 #include <QApplication>

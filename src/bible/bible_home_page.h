@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "shell/page.h"
 #include "bible/name_matcher.h"
 #include "bible/reader_settings_dialog.h"
 

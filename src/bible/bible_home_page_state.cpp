@@ -1,6 +1,6 @@
 #include "bible_home_page_state.h"
 
-#include "app/toast.h"
+#include "shell/toast.h"
 #include "bible/proper_names.h"
 #include "bible/verse_selection.h"
 #include "utils/debug_log.h"

@@ -1,6 +1,6 @@
 #include "chapter_grid.h"
 
-#include "config/common/app_config.h"
+#include "utils/app_config.h"
 
 #include <QMouseEvent>
 #include <QPainter>

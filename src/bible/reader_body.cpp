@@ -5,7 +5,7 @@
 #include "bible/chapter_grid.h"
 #include "bible/multi_select_keys.h"
 #include "bible/verse_list_view.h"
-#include "config/common/app_config.h"
+#include "utils/app_config.h"
 #include "utils/debug_log.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "reader_settings_dialog.h"
 
-#include "app/icons.h"
-#include "config/common/app_config.h"
+#include "shell/icons.h"
+#include "utils/app_config.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>

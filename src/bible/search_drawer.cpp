@@ -1,9 +1,9 @@
 #include "search_drawer.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/search_results_view.h"
-#include "config/common/app_config.h"
+#include "utils/app_config.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

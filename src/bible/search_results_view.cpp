@@ -1,7 +1,7 @@
 #include "search_results_view.h"
 
-#include "app/scroll_animation.h"
-#include "config/common/app_config.h"
+#include "shell/scroll_animation.h"
+#include "utils/app_config.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "verse_list_view.h"
 
-#include "app/theme.h"
-#include "app/scroll_animation.h"
-#include "config/common/app_config.h"
+#include "shell/theme.h"
+#include "shell/scroll_animation.h"
+#include "utils/app_config.h"
 
 #include <QMouseEvent>
 #include <QPainter>

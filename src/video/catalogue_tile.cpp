@@ -1,6 +1,6 @@
 #include "catalogue_tile.h"
 
-#include "app/theme.h"
+#include "shell/theme.h"
 #include "video/network_image_view.h"
 
 #include <QMouseEvent>

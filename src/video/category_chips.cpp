@@ -1,6 +1,6 @@
 #include "category_chips.h"
 
-#include "config/common/app_config.h"
+#include "utils/app_config.h"
 #include "video/grid_geometry.h"
 
 #include <QPainter>

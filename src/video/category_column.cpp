@@ -1,6 +1,6 @@
 #include "category_column.h"
 
-#include "config/common/app_config.h"
+#include "utils/app_config.h"
 #include "utils/debug_log.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "detail_drawer.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 #include "video/intro_view.h"
 #include "video/playback_policy.h"
 #include "video/playlist_view.h"

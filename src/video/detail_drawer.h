@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/protocol/models.h"
+#include "net/protocol/models.h"
 
 #include <QList>
 #include <QWidget>

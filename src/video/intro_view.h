@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/safe_html_view.h"
+#include "shell/safe_html_view.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "network_image_view.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 #include "video/network_image_loader.h"
 
 #include <QPainter>

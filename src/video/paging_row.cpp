@@ -1,6 +1,6 @@
 #include "paging_row.h"
 
-#include "config/common/app_config.h"
+#include "utils/app_config.h"
 #include "video/paging_rules.h"
 
 #include <QHBoxLayout>

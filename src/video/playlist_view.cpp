@@ -1,6 +1,6 @@
 #include "playlist_view.h"
 
-#include "config/common/app_config.h"
+#include "utils/app_config.h"
 #include "video/network_image_view.h"
 
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "video_detail_page.h"
 
-#include "app/app_bar.h"
-#include "app/icons.h"
-#include "config/common/app_config.h"
+#include "shell/app_bar.h"
+#include "shell/icons.h"
+#include "utils/app_config.h"
 #include "video/audio_disc.h"
 #include "video/detail_drawer.h"
 #include "video/playback_policy.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/page.h"
-#include "config/protocol/models.h"
+#include "shell/page.h"
+#include "net/protocol/models.h"
 
 #include <QList>
 

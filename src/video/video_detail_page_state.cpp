@@ -1,7 +1,7 @@
 #include "video_detail_page_state.h"
 
-#include "app/toast.h"
-#include "config/repository/my_repository.h"
+#include "shell/toast.h"
+#include "net/repository/my_repository.h"
 #include "platform/keep_awake.h"
 #include "utils/debug_log.h"
 #include "video/media_player.h"

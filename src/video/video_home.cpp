@@ -1,8 +1,8 @@
 #include "video_home.h"
 
-#include "app/app_bar.h"
-#include "app/icons.h"
-#include "utils/navigator_util.h"
+#include "shell/app_bar.h"
+#include "shell/icons.h"
+#include "shell/navigator_util.h"
 #include "video/category_chips.h"
 #include "video/category_column.h"
 #include "video/paging_row.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/page.h"
+#include "shell/page.h"
 
-#include "config/protocol/models.h"
+#include "net/protocol/models.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "video_home_state.h"
 
-#include "app/toast.h"
-#include "config/repository/my_repository.h"
+#include "shell/toast.h"
+#include "net/repository/my_repository.h"
 #include "utils/debug_log.h"
 #include "video/paging_rules.h"
 

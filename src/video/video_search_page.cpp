@@ -1,9 +1,9 @@
 #include "video_search_page.h"
 
-#include "app/app_bar.h"
-#include "app/icons.h"
-#include "config/common/app_config.h"
-#include "utils/navigator_util.h"
+#include "shell/app_bar.h"
+#include "shell/icons.h"
+#include "utils/app_config.h"
+#include "shell/navigator_util.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
 #include "video/video_detail_page.h"

@@ -1,6 +1,6 @@
 #include "video_search_page_state.h"
 
-#include "config/repository/my_repository.h"
+#include "net/repository/my_repository.h"
 #include "video/paging_rules.h"
 #include "video/search_keyword.h"
 

@@ -1,6 +1,6 @@
 #include "video_view.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 #include "video/media_player.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "warning_row.h"
 
-#include "app/icons.h"
-#include "app/theme.h"
+#include "shell/icons.h"
+#include "shell/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/toast.h"
+#include "shell/toast.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
 #include "test_support.h"

@@ -1,7 +1,7 @@
-#include "config/api/apis.h"
-#include "config/api/hosts.h"
-#include "config/net/api_interceptor.h"
-#include "config/net/dio_util.h"
+#include "net/api/apis.h"
+#include "net/api/hosts.h"
+#include "net/http/api_interceptor.h"
+#include "net/http/dio_util.h"
 #include "utils/debug_log.h"
 #include "utils/utils.h"
 

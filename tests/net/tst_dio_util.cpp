@@ -1,7 +1,7 @@
-#include "config/net/cookie_jar.h"
-#include "config/net/dio_util.h"
-#include "config/net/http_transfer.h"
-#include "config/net/net_settings.h"
+#include "net/http/cookie_jar.h"
+#include "net/http/dio_util.h"
+#include "net/http/http_transfer.h"
+#include "net/http/net_settings.h"
 #include "utils/debug_log.h"
 
 #include "net_test_support.h"

@@ -1,8 +1,8 @@
-#include "config/api/apis.h"
-#include "config/api/hosts.h"
-#include "config/net/dio_util.h"
-#include "config/net/host_failover.h"
-#include "config/net/net_settings.h"
+#include "net/api/apis.h"
+#include "net/api/hosts.h"
+#include "net/http/dio_util.h"
+#include "net/http/host_failover.h"
+#include "net/http/net_settings.h"
 #include "utils/utils.h"
 
 #include "net_test_support.h"

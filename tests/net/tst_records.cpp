@@ -1,8 +1,8 @@
 #include "build_config.h"
-#include "config/api/apis.h"
-#include "config/protocol/json_fields.h"
-#include "config/protocol/json_writer.h"
-#include "config/protocol/models.h"
+#include "net/api/apis.h"
+#include "net/protocol/json_fields.h"
+#include "net/protocol/json_writer.h"
+#include "net/protocol/models.h"
 #include "utils/debug_log.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
-#include "config/api/apis.h"
-#include "config/api/hosts.h"
-#include "config/net/dio_util.h"
-#include "config/protocol/json_writer.h"
-#include "config/repository/my_repository.h"
+#include "net/api/apis.h"
+#include "net/api/hosts.h"
+#include "net/http/dio_util.h"
+#include "net/protocol/json_writer.h"
+#include "net/repository/my_repository.h"
 #include "utils/debug_log.h"
 #include "utils/utils.h"
 

@@ -3,10 +3,10 @@
 
 #include "video_test_support.h"
 
-#include "app/app_bar.h"
-#include "app/icons.h"
-#include "app/toast.h"
-#include "config/repository/my_repository.h"
+#include "shell/app_bar.h"
+#include "shell/icons.h"
+#include "shell/toast.h"
+#include "net/repository/my_repository.h"
 #include "platform/keep_awake.h"
 #include "video/audio_disc.h"
 #include "video/detail_drawer.h"

@@ -2,8 +2,8 @@
 
 #include "video_test_support.h"
 
-#include "app/page_stack.h"
-#include "app/toast.h"
+#include "shell/page_stack.h"
+#include "shell/toast.h"
 #include "video/catalogue_tile.h"
 #include "video/category_chips.h"
 #include "video/category_column.h"

@@ -2,7 +2,7 @@
 
 #include "video_test_support.h"
 
-#include "app/page_stack.h"
+#include "shell/page_stack.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
 #include "video/video_detail_page.h"

@@ -8,9 +8,9 @@
 #include "../server/content_service_process.h"
 #include "test_support.h"
 
-#include "config/api/apis.h"
-#include "config/api/hosts.h"
-#include "config/net/dio_util.h"
+#include "net/api/apis.h"
+#include "net/api/hosts.h"
+#include "net/http/dio_util.h"
 #include "platform/media_engine.h"
 
 #include <QTemporaryDir>

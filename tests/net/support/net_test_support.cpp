@@ -1,9 +1,9 @@
 #include "net_test_support.h"
 
-#include "config/api/apis.h"
-#include "config/api/hosts.h"
-#include "config/net/dio_util.h"
-#include "config/net/net_settings.h"
+#include "net/api/apis.h"
+#include "net/api/hosts.h"
+#include "net/http/dio_util.h"
+#include "net/http/net_settings.h"
 #include "utils/debug_log.h"
 #include "utils/preference_store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/net/net_error.h"
+#include "net/http/net_error.h"
 
 #include <QProcess>
 #include <QString>

@@ -6,7 +6,7 @@
 
 // The endpoint table of the content service. HOST is the base URL in use:
 // the primary content host at start, changed only by the request-time host
-// step and the fail-over (config/net/host_failover.h).
+// step and the fail-over (net/http/host_failover.h).
 //
 // Every endpoint is built from HOST at the moment it is asked for, so a
 // switch of host reaches every endpoint at once; a cached address would keep

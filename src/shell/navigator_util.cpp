@@ -1,7 +1,7 @@
 #include "navigator_util.h"
 
-#include "app/page.h"
-#include "app/page_stack.h"
+#include "shell/page.h"
+#include "shell/page_stack.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,10 +1,10 @@
 #include "my_repository.h"
 
-#include "config/api/apis.h"
-#include "config/common/app_config.h"
-#include "config/net/dio_util.h"
-#include "config/protocol/json_fields.h"
-#include "config/protocol/json_writer.h"
+#include "net/api/apis.h"
+#include "utils/app_config.h"
+#include "net/http/dio_util.h"
+#include "net/protocol/json_fields.h"
+#include "net/protocol/json_writer.h"
 #include "utils/debug_log.h"
 #include "utils/utils.h"
 

@@ -1,8 +1,8 @@
 #include "update_window.h"
 
-#include "app/progress_indicators.h"
-#include "app/safe_html_view.h"
-#include "utils/navigator_util.h"
+#include "shell/progress_indicators.h"
+#include "shell/safe_html_view.h"
+#include "shell/navigator_util.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

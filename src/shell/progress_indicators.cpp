@@ -1,6 +1,6 @@
 #include "progress_indicators.h"
 
-#include "app/theme.h"
+#include "shell/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

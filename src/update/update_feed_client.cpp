@@ -1,9 +1,9 @@
 #include "update_feed_client.h"
 
 #include "build_config.h"
-#include "platform/update_window.h"
+#include "update/update_window.h"
 #include "utils/debug_log.h"
-#include "utils/navigator_util.h"
+#include "shell/navigator_util.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>

@@ -1,7 +1,7 @@
 #include "api_interceptor.h"
 
 #include "host_failover.h"
-#include "config/protocol/json_fields.h"
+#include "net/protocol/json_fields.h"
 #include "utils/debug_log.h"
 #include "utils/utils.h"
 

@@ -5,7 +5,7 @@
 #include "host_failover.h"
 #include "http_transfer.h"
 #include "net_settings.h"
-#include "config/protocol/json_fields.h"
+#include "net/protocol/json_fields.h"
 #include "utils/debug_log.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
-#include "app/app_bar.h"
+#include "shell/app_bar.h"
 #include "app/home_page.h"
-#include "app/loading_overlay.h"
+#include "shell/loading_overlay.h"
 #include "app/my_app.h"
-#include "app/page.h"
-#include "app/page_stack.h"
-#include "app/toast.h"
-#include "app/toast_layer.h"
+#include "shell/page.h"
+#include "shell/page_stack.h"
+#include "shell/toast.h"
+#include "shell/toast_layer.h"
 #include "bible/bible_database.h"
 #include "test_support.h"
-#include "utils/navigator_util.h"
+#include "shell/navigator_util.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "safe_html_view.h"
 
-#include "utils/navigator_util.h"
+#include "shell/navigator_util.h"
 
 #include <QImage>
 #include <QTextDocument>

@@ -1,8 +1,8 @@
 #include "loading_overlay.h"
 
-#include "app/progress_indicators.h"
-#include "app/theme.h"
-#include "app/toast.h"
+#include "shell/progress_indicators.h"
+#include "shell/theme.h"
+#include "shell/toast.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appcast.h"
+#include "update/appcast.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "platform/update_window.h"
+#include "update/update_window.h"
 class QWidget;
 
 // The application's update check: reads a Sparkle-style feed, picks the

@@ -1,7 +1,7 @@
 #include "page_stack.h"
 
-#include "app/page.h"
-#include "app/theme.h"
+#include "shell/page.h"
+#include "shell/theme.h"
 
 #include <QApplication>
 #include <QEasingCurve>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appcast.h"
+#include "update/appcast.h"
 
 #include <QDialog>
 

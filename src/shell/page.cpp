@@ -1,7 +1,7 @@
 #include "page.h"
 
-#include "app/app_bar.h"
-#include "app/theme.h"
+#include "shell/app_bar.h"
+#include "shell/theme.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "net_error.h"
 #include "net_settings.h"
-#include "config/protocol/json_writer.h"
+#include "net/protocol/json_writer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
 #include "toast_layer.h"
 
-#include "app/toast.h"
+#include "shell/toast.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
