@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 source tools/setup/common.sh
 
 pelmora_install_packages
-pelmora_build
+pelmora_build -DPELMORA_WERROR=OFF
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display to open the window on. Run it under a virtual display instead:" >&2

@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 source tools/setup/common.sh
 
 pelmora_install_packages
-pelmora_build
+pelmora_build -DPELMORA_WERROR=ON
 
 # Includes must follow the library graph of the build files.
 python3 tools/check_includes.py build
