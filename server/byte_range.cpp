@@ -1,17 +1,27 @@
 #include "byte_range.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
-// A run of decimal digits only: no sign, no blanks, no overflow.
+// A run of decimal digits only: no sign, no blanks. A number too large for
+// 64 bits saturates instead of failing: it is still a well-formed position,
+// only one past every file's end.
 bool parseDigits(const QByteArray &text, qint64 *value)
 {
-    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    if (text.isEmpty())
         return false;
-    bool ok = false;
-    *value = text.toLongLong(&ok);
-    return ok;
+    qint64 result = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const int digit = c - '0';
+        result = result > (kMax - digit) / 10 ? kMax : result * 10 + digit;
+    }
+    *value = result;
+    return true;
 }
 
 } // namespace
@@ -21,10 +31,12 @@ ByteRange ByteRange::parse(const QByteArray &header, qint64 size)
     ByteRange whole;
     whole.last = size - 1;
 
+    // The range unit is case-insensitive; any unit other than bytes is ignored.
     const QByteArray trimmed = header.trimmed();
-    if (!trimmed.startsWith("bytes="))
+    const qsizetype equals = trimmed.indexOf('=');
+    if (equals < 0 || trimmed.left(equals).trimmed().compare("bytes", Qt::CaseInsensitive) != 0)
         return whole;
-    const QByteArray bounds = trimmed.mid(6).trimmed();
+    const QByteArray bounds = trimmed.mid(equals + 1).trimmed();
     const qsizetype dash = bounds.indexOf('-');
     if (dash < 0 || bounds.contains(','))
         return whole;
@@ -34,7 +46,7 @@ ByteRange ByteRange::parse(const QByteArray &header, qint64 size)
     ByteRange range;
     range.kind = Kind::Partial;
     if (from.isEmpty()) {
-        // "bytes=-n": the last n bytes.
+        // "bytes=-n": the last n bytes, or the whole file when n exceeds it.
         qint64 suffix = 0;
         if (!parseDigits(to, &suffix))
             return whole;

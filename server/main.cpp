@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -77,10 +78,16 @@ int main(int argc, char *argv[])
             QStringLiteral("1"));
     const QCommandLineOption hostListUrlOption(QStringLiteral("host-list-url"),
             QStringLiteral("Base URL named by /host.json (default: the address asked)."), QStringLiteral("URL"));
+    const QCommandLineOption debugLogOption(QStringLiteral("debug-log"),
+            QStringLiteral("Keep a log of recent requests at /debug/requests (for tests)."));
+    const QCommandLineOption idleTimeoutOption(QStringLiteral("idle-timeout"),
+            QStringLiteral("Close a connection after this many silent seconds (default 60)."),
+            QStringLiteral("S"), QStringLiteral("60"));
     const QCommandLineOption seedOnlyOption(QStringLiteral("seed-only"),
             QStringLiteral("Seed the data folder and exit without listening."));
     parser.addOptions({portOption, dataDirOption, noticeOption, appcastVersionOption,
-                       categoryVersionOption, hostListUrlOption, seedOnlyOption});
+                       categoryVersionOption, hostListUrlOption, debugLogOption, idleTimeoutOption,
+                       seedOnlyOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser, parser.errorText());
@@ -102,6 +109,10 @@ int main(int argc, char *argv[])
     options.appcastVersion = parser.value(appcastVersionOption).trimmed();
     if (options.appcastVersion.isEmpty())
         return usageError(parser, QStringLiteral("empty appcast version"));
+    options.idleTimeoutSeconds = parser.value(idleTimeoutOption).toInt(&ok);
+    if (!ok || options.idleTimeoutSeconds < 1)
+        return usageError(parser, QStringLiteral("bad idle time-out: %1").arg(parser.value(idleTimeoutOption)));
+    options.debugLog = parser.isSet(debugLogOption);
     options.notice = parser.value(noticeOption);
     options.hostListUrl = parser.value(hostListUrlOption);
     if (options.hostListUrl.endsWith(QLatin1Char('/')))
@@ -119,6 +130,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(seedOnlyOption))
         return 0;
 
+    // A client that goes away mid-answer must cost an error return, not the process.
+    std::signal(SIGPIPE, SIG_IGN);
     ContentService service(*catalogue, dataDir, options);
     const quint16 listening = service.listen(QHostAddress::LocalHost, quint16(port));
     if (listening == 0) {

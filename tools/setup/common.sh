@@ -5,6 +5,7 @@ PELMORA_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-httpserver-dev qt6-translations-l10n
   qcoro-qt6-dev
+  libmicrohttpd-dev
   libvlc-dev vlc-plugin-base
   fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont
   ffmpeg
