@@ -43,7 +43,8 @@ class TestRepository : public QObject
 
     bool startService(const QStringList &options = {})
     {
-        if (!m_service.start(m_serviceData.path(), options))
+        // The request log is how these tests see what the client sent.
+        if (!m_service.start(m_serviceData.path(), options + QStringList{QStringLiteral("--debug-log")}))
             return false;
         Hosts::setPrimary(m_service.baseUrl());
         QuillonApi::reset();
