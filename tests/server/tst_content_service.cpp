@@ -411,6 +411,18 @@ private Q_SLOTS:
         QTest::newRow("empty suffix") << QByteArray("bytes=-0") << 416 << qint64(0) << qint64(0);
         QTest::newRow("several ranges") << QByteArray("bytes=0-1,4-5") << 200 << qint64(0) << qint64(-1);
         QTest::newRow("malformed") << QByteArray("bytes=x-y") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("backwards") << QByteArray("bytes=9-3") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("other unit") << QByteArray("items=0-9") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("unit in capitals") << QByteArray("BYTES=0-99") << 206 << qint64(0) << qint64(99);
+        QTest::newRow("unit in mixed case") << QByteArray("Bytes=10-19") << 206 << qint64(10) << qint64(19);
+        QTest::newRow("from 0 to the end") << QByteArray("bytes=0-") << 206 << qint64(0) << qint64(-1);
+        QTest::newRow("end past 64 bits") << QByteArray("bytes=7-99999999999999999999999") << 206 << qint64(7) << qint64(-1);
+        QTest::newRow("start past 64 bits") << QByteArray("bytes=99999999999999999999999-") << 416 << qint64(0) << qint64(0);
+        QTest::newRow("both past 64 bits") << QByteArray("bytes=99999999999999999999998-99999999999999999999999")
+                                           << 416 << qint64(0) << qint64(0);
+        QTest::newRow("suffix past 64 bits") << QByteArray("bytes=-99999999999999999999999") << 206 << qint64(0) << qint64(-1);
+        QTest::newRow("suffix longer than the file") << QByteArray("bytes=-99999999") << 206 << qint64(0) << qint64(-1);
+        QTest::newRow("end with markup") << QByteArray("bytes=99999999-<b>x</b>") << 200 << qint64(0) << qint64(-1);
     }
 
     void byteRanges()
@@ -437,6 +449,8 @@ private Q_SLOTS:
         if (status == 416) {
             QCOMPARE(fetched.header("Content-Range"), "bytes */" + QByteArray::number(size));
             QCOMPARE(fetched.json().value(QStringLiteral("code")).toInt(), 416);
+            // The client's header is not repeated back.
+            QVERIFY2(!fetched.body.contains(range.mid(6)), fetched.body.constData());
             return;
         }
         if (status == 206) {
@@ -582,26 +596,66 @@ private Q_SLOTS:
         QCOMPARE(versions, 3);
     }
 
+    void requestLogOnlyWhenAsked()
+    {
+        // The shared service runs without the log: it neither answers nor records.
+        get(url(QStringLiteral("/system/get/serverTime")), {{"Cookie", "pelmora_session=never-kept"}});
+        const Fetched log = get(url(QStringLiteral("/debug/requests")));
+        QCOMPARE(log.status, 404);
+        QVERIFY(!log.body.contains("never-kept"));
+    }
+
     void requestLogKeepsRawQueries()
     {
-        QVERIFY(get(url(QStringLiteral("/debug/requests?clear=1"))).data().toArray().isEmpty());
+        ContentServiceProcess service;
+        QVERIFY(service.start(m_dataDir.path(), {QStringLiteral("--debug-log")}));
+        const QString base = service.base();
+        QVERIFY(get(base + QStringLiteral("/debug/requests?clear=1")).data().toArray().isEmpty());
 
         const QString items = QStringLiteral("bid=11&target=1&order=0&startRow=30&rowSize=30");
         const QString search = QStringLiteral("key=%E8%AF%97%E6%AD%8C&startRow=0&rowSize=30");
-        get(url(QStringLiteral("/system/home/find/groups/items?") + items));
-        get(url(QStringLiteral("/home/find/list/search?") + search), {{"Cookie", "pelmora_session=s1"}});
-        get(url(QStringLiteral("/home/list/get/video")));
+        get(base + QStringLiteral("/system/home/find/groups/items?") + items);
+        get(base + QStringLiteral("/home/find/list/search?") + search, {{"Cookie", "pelmora_session=s1-secret"}});
+        get(base + QStringLiteral("/home/list/get/video"));
 
-        const QJsonArray log = get(url(QStringLiteral("/debug/requests"))).data().toArray();
+        const QJsonArray log = get(base + QStringLiteral("/debug/requests")).data().toArray();
         QCOMPARE(log.size(), 3);
         QCOMPARE(log[0][QStringLiteral("method")].toString(), QStringLiteral("GET"));
         QCOMPARE(log[0][QStringLiteral("path")].toString(), QStringLiteral("/system/home/find/groups/items"));
         QCOMPARE(log[0][QStringLiteral("query")].toString(), items);
         QCOMPARE(log[0][QStringLiteral("cookie")].toString(), QString());
         QCOMPARE(log[1][QStringLiteral("query")].toString(), search);
-        QCOMPARE(log[1][QStringLiteral("cookie")].toString(), QStringLiteral("pelmora_session=s1"));
+        QVERIFY(log[1][QStringLiteral("cookie")].toString().startsWith(QLatin1String("pelmora_session=#")));
         QCOMPARE(log[2][QStringLiteral("path")].toString(), QStringLiteral("/home/list/get/video"));
         QCOMPARE(log[2][QStringLiteral("query")].toString(), QString());
+    }
+
+    // The log names the cookies a request carried and tells equal values
+    // apart from different ones, without ever holding a value.
+    void requestLogHoldsNoCookieValues()
+    {
+        ContentServiceProcess service;
+        QVERIFY(service.start(m_dataDir.path(), {QStringLiteral("--debug-log")}));
+        const QString address = service.base() + QStringLiteral("/system/get/serverTime");
+        const QByteArrayList sent = {
+            "pelmora_session=first-secret-value; pelmora_visitor=visitor-secret-value",
+            "pelmora_session=first-secret-value; pelmora_visitor=visitor-secret-value",
+            "pelmora_session=second-secret-value",
+        };
+        for (const QByteArray &cookies : sent)
+            get(address, {{"Cookie", cookies}});
+
+        const Fetched fetched = get(service.base() + QStringLiteral("/debug/requests"));
+        QVERIFY(!fetched.body.contains("secret"));
+        const QJsonArray log = fetched.data().toArray();
+        QCOMPARE(log.size(), 3);
+        const QString first = log[0][QStringLiteral("cookie")].toString();
+        QVERIFY2(first.contains(QLatin1String("pelmora_session=#")) && first.contains(QLatin1String("pelmora_visitor=#")),
+                 qPrintable(first));
+        QCOMPARE(log[1][QStringLiteral("cookie")].toString(), first);
+        const QString other = log[2][QStringLiteral("cookie")].toString();
+        QVERIFY(other.startsWith(QLatin1String("pelmora_session=#")));
+        QVERIFY(!first.startsWith(other));
     }
 
     void badCommandLines_data()
@@ -615,6 +669,7 @@ private Q_SLOTS:
         QTest::newRow("no data folder") << QStringList{"--port", "0"};
         QTest::newRow("stray argument") << QStringList{"--data-dir", "x", "extra"};
         QTest::newRow("bad category version") << QStringList{"--data-dir", "x", "--category-version", "v2"};
+        QTest::newRow("bad idle time-out") << QStringList{"--data-dir", "x", "--idle-timeout", "0"};
     }
 
     void badCommandLines()
