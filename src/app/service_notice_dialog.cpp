@@ -30,7 +30,7 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
     : QWidget(window)
     , m_address(address)
     , m_card(new QWidget(this))
-    , m_title(new QLabel(title))
+    , m_title(new QLabel)
     , m_cancel(alertButton(QStringLiteral("取消"), QStringLiteral("#666666"), QStringLiteral("border-bottom-left-radius: 14px;")))
     , m_details(alertButton(QStringLiteral("查看详情"), QStringLiteral("#F34334"), QStringLiteral("border-bottom-right-radius: 14px;")))
 {
@@ -50,7 +50,8 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
     m_title->setFont(titleFont);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title->setTextFormat(Qt::PlainText); // before the text: it comes from the network
+    m_title->setText(title);
     m_title->setContentsMargins(16, 20, 16, 20);
     column->addWidget(m_title);
     auto *line = new QFrame;

@@ -10,6 +10,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <cmath>
+
 namespace {
 const QColor kKeywordRed(0xF4, 0x43, 0x36);
 }
@@ -51,9 +53,11 @@ QCoro::Task<> BibleHomePageState::_init()
     }
     if (!self)
         co_return;
-    // Only floating-point values are ever stored under this key; anything
-    // else counts as absent.
-    fontSize = stored.typeId() == QMetaType::Double ? stored.toDouble() : 16.0;
+    // Only floating-point values within the settings' range are ever stored
+    // under this key; anything else (another kind, out of range, not a
+    // number, infinite) counts as absent.
+    const double size = stored.typeId() == QMetaType::Double ? stored.toDouble() : 16.0;
+    fontSize = std::isfinite(size) && size >= 12.0 && size <= 20.0 ? size : 16.0;
     _getData();
 }
 

@@ -31,6 +31,7 @@ AppBar::AppBar(QWidget *parent)
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_title->setTextFormat(Qt::PlainText); // titles come from the network
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(20);
     titleFont.setWeight(QFont::Medium);

@@ -49,6 +49,7 @@ void ToastLayer::showToast(const QString &text)
 {
     auto *bubble = new QLabel(text, this);
     bubble->setObjectName(QStringLiteral("toast"));
+    bubble->setTextFormat(Qt::PlainText);
     bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
     bubble->setAlignment(Qt::AlignCenter);
     bubble->setWordWrap(true);

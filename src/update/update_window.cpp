@@ -31,9 +31,12 @@ UpdateWindow::UpdateWindow(QWidget *parent)
     headingFont.setPixelSize(17);
     headingFont.setBold(true);
     m_heading->setFont(headingFont);
+    // The feed writes the version in the heading and errors in the detail.
+    m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);
     top->addWidget(m_heading, 1);
     layout->addLayout(top);
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_detail);

@@ -43,10 +43,10 @@ struct MediaPlayer::Private
     std::unique_ptr<libvlc_media_t, MediaRelease> media;
     bool attached = false;
 
-    // Read by libVLC's threads: which media the player holds. open() bumps
-    // it before replacing the media, and libVLC joins the old input while
-    // replacing it, so events of an earlier media that are still queued
-    // carry an older number and are dropped.
+    // Read by libVLC's threads: which media the player holds. open() and
+    // play() stop the old input first (libVLC joins its thread there) and
+    // only then raise it, so every event of an earlier input, including those
+    // sent while it is torn down, carries an older number and is dropped.
     std::atomic<quint64> generation{0};
 
     // GUI-thread state, fed by the posted events.
@@ -136,17 +136,28 @@ bool MediaPlayer::isValid() const
     return d->player != nullptr;
 }
 
+bool MediaPlayer::isPlayableAddress(const QString &url)
+{
+    // libVLC opens whatever its access modules know (local files, shares,
+    // screen and device capture): addresses come from the network, so only
+    // web addresses with a host get through.
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    return address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !address.host().isEmpty();
+}
+
 bool MediaPlayer::open(const QString &url)
 {
-    if (!d->player)
-        return false;
-    const QUrl address(url);
-    if (url.isEmpty() || !address.isValid() || address.scheme().isEmpty())
+    if (!d->player || !isPlayableAddress(url))
         return false;
     libvlc_media_t *media = libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
     if (!media)
         return false;
     libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
+    // set_media would stop the old input too, but its last events would then
+    // be sent after the raise below and pass for the new media's.
+    libvlc_media_player_stop(d->player.get());
     ++d->generation;
     libvlc_media_player_set_media(d->player.get(), media);
     // The player holds its own reference; ours is dropped when the next

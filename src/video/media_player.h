@@ -30,10 +30,12 @@ public:
 
     // Makes a network media of url with metadata parsing requested (bounded
     // at 10 seconds), puts it in the player and starts playing. False when
-    // no media can be made of url (empty, no scheme); the player then keeps
-    // what it had.
+    // url is not a playable address or no media can be made of it; the
+    // player then keeps what it had.
     bool open(const QString &url);
     QString mediaUrl() const;
+    // Only http and https addresses that name a host are handed to libVLC.
+    static bool isPlayableAddress(const QString &url);
 
     // Plays the current media; a media that has ended or was stopped starts
     // again from the beginning.

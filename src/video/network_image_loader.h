@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +18,11 @@ class QNetworkAccessManager;
 // before comes back without a new download while the cache holds it;
 // decoded pictures stay in a small memory cache for repaints and new tiles.
 // A failed download is tried again up to 3 times, 100 ms apart.
+//
+// Covers come from the network, so each download is bounded: its body
+// (announced or received), its whole transfer time, and the size of the
+// decoded picture. A cover that breaks a bound fails at once, without
+// retries: its address would break it again.
 //
 // One loader per process, on the GUI thread. Several views asking for the
 // same address share one download.
@@ -27,6 +35,16 @@ public:
 
     static constexpr int kRetries = 3;
     static constexpr int kRetryDelayMs = 100;
+
+    struct Limits
+    {
+        qint64 maxBodyBytes = 8 * 1024 * 1024;
+        int transferTimeoutMs = 30000; // from the request to the last byte
+        qint64 maxDecodedBytes = 64 * 1024 * 1024; // as ARGB32: 4096 × 4096
+    };
+    Limits limits() const { return m_limits; }
+    // For tests, which cannot wait for the real bounds.
+    void setLimits(const Limits &limits) { m_limits = limits; }
 
     // The decoded picture when it is in memory; a null image otherwise.
     QImage cached(const QString &url) const;
@@ -46,9 +64,14 @@ private:
     NetworkImageLoader();
     ~NetworkImageLoader() override;
     QCoro::Task<> download(QString url);
+    enum class Fetch { ok, failed, outOfBounds };
+    QCoro::Task<Fetch> fetchOnce(QUrl address, QByteArray *body);
+    // Nothing when the picture is too large; a null image when it is no picture.
+    static std::optional<QImage> decode(QByteArray body, const Limits &limits);
 
     QNetworkAccessManager *m_network = nullptr;
     QString m_cacheDir;
     QCache<QString, QImage> m_memory;
     QSet<QString> m_running;
+    Limits m_limits;
 };

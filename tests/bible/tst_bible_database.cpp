@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 // The reader's database operations: installing the asset, the chapter and
@@ -281,6 +282,14 @@ private Q_SLOTS:
         QTest::newRow("absent") << QVariant() << 16.0;
         QTest::newRow("20.0") << QVariant(20.0) << 20.0;
         QTest::newRow("another kind counts as absent") << QVariant(18) << 16.0;
+        QTest::newRow("12.0, the smallest") << QVariant(12.0) << 12.0;
+        // Values the settings never store count as absent.
+        QTest::newRow("below the range") << QVariant(11.5) << 16.0;
+        QTest::newRow("above the range") << QVariant(20.5) << 16.0;
+        QTest::newRow("1e300") << QVariant(1e300) << 16.0;
+        QTest::newRow("-1e300") << QVariant(-1e300) << 16.0;
+        QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 16.0;
+        QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << 16.0;
     }
 
     void storedFontSizeIsUsedFromTheFirstRebuild()

@@ -54,11 +54,17 @@ private Q_SLOTS:
 
     void relativePathsGetTheContentHost_data()
     {
-        QTest::addColumn<QString>("storedHost"); // "" none, "test", "other"
+        QTest::addColumn<QString>("storedHost"); // "" none, else a key of the hosts in the test
         QTest::addColumn<QString>("expectedHost"); // "primary" or "other"
-        QTest::newRow("nothing stored: primary, and stored") << "" << "primary";
-        QTest::newRow("test host stored: primary, stored value kept") << "test" << "primary";
-        QTest::newRow("another host stored: that host") << "other" << "other";
+        QTest::addColumn<QString>("storedAfter"); // a key, "" for the value stored before
+        QTest::newRow("nothing stored: primary, and stored") << "" << "primary" << "primary";
+        QTest::newRow("test host stored: primary, stored value kept") << "test" << "primary" << "";
+        QTest::newRow("another host stored: that host") << "other" << "other" << "";
+        // Values no base URL can be made of count as none.
+        for (const char *unusable : {"empty", "blank", "relative", "no scheme", "file", "ftp", "no host", "query",
+                                     "spaces around", "user info"}) {
+            QTest::addRow("%s stored: primary, and stored", unusable) << unusable << "primary" << "primary";
+        }
     }
 
     // The request-time host step, for a path without a host.
@@ -66,6 +72,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, storedHost);
         QFETCH(QString, expectedHost);
+        QFETCH(QString, storedAfter);
         TestHttpServer other;
         QVERIFY(other.start());
         for (TestHttpServer *server : {m_server.get(), &other})
@@ -73,7 +80,12 @@ private Q_SLOTS:
         Hosts::setPrimary(m_server->baseUrl());
         Hosts::setTest(QStringLiteral("http://pelmora-test.invalid"));
         QuillonApi::reset();
-        const QMap<QString, QString> hosts{{"test", Hosts::test()}, {"other", other.baseUrl()}, {"primary", Hosts::primary()}};
+        const QMap<QString, QString> hosts{{"test", Hosts::test()}, {"other", other.baseUrl()}, {"primary", Hosts::primary()},
+                                           {"empty", ""}, {"blank", "  "}, {"relative", "/system"},
+                                           {"no scheme", "127.0.0.1:" + QString::number(other.port())},
+                                           {"file", "file:///etc"}, {"ftp", "ftp://127.0.0.1"}, {"no host", "http://"},
+                                           {"query", other.baseUrl() + "?x="}, {"spaces around", " " + other.baseUrl() + " "},
+                                           {"user info", "http://user@127.0.0.1:" + QString::number(other.port())}};
         if (!storedHost.isEmpty())
             QVERIFY(NetTest::run(Utils::spWriteData(QStringLiteral("isoUrlHost"), hosts.value(storedHost))).finished);
 
@@ -81,7 +93,7 @@ private Q_SLOTS:
         TestHttpServer *expected = expectedHost == QLatin1String("other") ? &other : m_server.get();
         QCOMPARE(expected->requestsTo("/system/x").size(), 1);
         QCOMPARE(QuillonApi::HOST, hosts.value(expectedHost));
-        QCOMPARE(stored(QStringLiteral("isoUrlHost")).toString(), storedHost.isEmpty() ? Hosts::primary() : hosts.value(storedHost));
+        QCOMPARE(stored(QStringLiteral("isoUrlHost")).toString(), hosts.value(storedAfter.isEmpty() ? storedHost : storedAfter));
         QVERIFY(LogCapture::contains(QStringLiteral("---api-request--->url--> baseUrl：   path：/system/x queryParameters: {} data: null")));
     }
 

@@ -398,11 +398,150 @@ private Q_SLOTS:
         QVERIFY(NetTest::run(get(url("/echo"))).ok());
         QCOMPARE(m_server->requestsTo("/echo").value(0).header("Cookie"), QByteArray("session=s1; visitor=v1"));
         const QString file = DioUtil::instance().cookieDir() + QStringLiteral("/cookies.json");
-        QVERIFY(privateToUser(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        // Written by a worker, a moment after the reply.
+        QTRY_VERIFY(privateToUser(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
         m_env.restartProgram();
         QVERIFY(NetTest::run(get(url("/echo"))).ok());
         QCOMPARE(m_server->requestsTo("/echo").value(1).header("Cookie"), QByteArray("session=s1; visitor=v1"));
+    }
+
+    // A server cannot grow the jar without bound: a cookie over 4 KiB is
+    // refused, and beyond 50 cookies of a domain the oldest go; the file
+    // holds what the jar holds.
+    void cookieLimitsHold()
+    {
+        Answer setting = Answer::envelope(200);
+        setting.headers.append({"Set-Cookie", "big=" + QByteArray(PersistCookieJar::kMaxCookieBytes, 'b') + "; Path=/"});
+        for (int i = 0; i < 60; ++i)
+            setting.headers.append({"Set-Cookie", "c" + QByteArray::number(i) + "=" + QByteArray::number(i) + "; Path=/; Max-Age=3600"});
+        setting.headers.append({"Set-Cookie", "fits=" + QByteArray(PersistCookieJar::kMaxCookieBytes - 4, 'f') + "; Path=/"});
+        m_server->on("/set", setting);
+        m_server->on("/echo", Answer::envelope(200));
+        QVERIFY(NetTest::run(get(url("/set"))).ok());
+
+        const auto names = [this](int request) {
+            QStringList found;
+            const QByteArray header = m_server->requestsTo("/echo").value(request).header("Cookie");
+            for (const QByteArray &pair : header.split(';'))
+                found << QString::fromLatin1(pair.trimmed().split('=').value(0));
+            return found;
+        };
+        QVERIFY(NetTest::run(get(url("/echo"))).ok());
+        QStringList expected;
+        for (int i = 11; i < 60; ++i)
+            expected << QStringLiteral("c%1").arg(i);
+        expected << QStringLiteral("fits");
+        QStringList sent = names(0);
+        sent.sort();
+        expected.sort();
+        QCOMPARE(sent, expected);
+
+        m_env.restartProgram(); // the old jar's last write ends first
+        QVERIFY(NetTest::run(get(url("/echo"))).ok());
+        sent = names(1);
+        sent.sort();
+        QCOMPARE(sent, expected);
+    }
+
+    void cookieLimitsDropTheOldest_data()
+    {
+        QTest::addColumn<int>("domains");
+        QTest::addColumn<int>("perDomain");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("oldestKept");
+        QTest::newRow("within the limits") << 2 << 50 << 100 << "d0-0";
+        QTest::newRow("one domain over") << 1 << 60 << 50 << "d0-10";
+        QTest::newRow("over in all") << 61 << 50 << 3000 << "d1-0";
+        QTest::newRow("over in all and per domain") << 100 << 55 << 3000 << "d40-5";
+    }
+
+    // Cookies are listed oldest first; the newest are kept.
+    void cookieLimitsDropTheOldest()
+    {
+        QFETCH(int, domains);
+        QFETCH(int, perDomain);
+        QFETCH(int, kept);
+        QFETCH(QString, oldestKept);
+        QList<QNetworkCookie> cookies;
+        for (int d = 0; d < domains; ++d) {
+            for (int i = 0; i < perDomain; ++i) {
+                QNetworkCookie cookie(QStringLiteral("d%1-%2").arg(d).arg(i).toLatin1(), "v");
+                cookie.setDomain(QStringLiteral("host%1.example").arg(d));
+                cookies.append(cookie);
+            }
+        }
+        const QList<QNetworkCookie> result = PersistCookieJar::withinLimits(cookies);
+        QCOMPARE(result.size(), kept);
+        QCOMPARE(QString::fromLatin1(result.first().name()), oldestKept);
+        QCOMPARE(result.last().name(), cookies.last().name());
+    }
+
+    // The file reader applies the limits too: the file is ours, its
+    // contents came from servers.
+    void anOversizedFileIsCutDownOnLoad()
+    {
+        QList<QNetworkCookie> cookies;
+        for (int i = 0; i < 80; ++i) {
+            QNetworkCookie cookie("k" + QByteArray::number(i), "1");
+            cookie.setDomain(QStringLiteral("127.0.0.1"));
+            cookie.setPath(QStringLiteral("/"));
+            cookies.append(cookie);
+        }
+        const QString folder = m_env.documentsDir() + QStringLiteral("/cookies");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/cookies.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PersistCookieJar::serialize(cookies));
+        file.close();
+
+        m_server->on("/echo", Answer::envelope(200));
+        QVERIFY(NetTest::run(get(url("/echo"))).ok());
+        const QByteArray header = m_server->requestsTo("/echo").value(0).header("Cookie");
+        QCOMPARE(header.count(';') + 1, PersistCookieJar::kMaxPerDomain);
+        QVERIFY(header.startsWith("k30=1; "));
+    }
+
+    // A reply that trickles in, each byte in time for the receive time-out,
+    // still ends at the request's deadline; the client goes on serving.
+    void aTricklingReplyEndsAtTheDeadline()
+    {
+        NetSettings::setDeadlineMs(1500);
+        Answer trickle = Answer::text("{");
+        trickle.declareLength = false;
+        trickle.end = Answer::End::stream;
+        trickle.streamChunk = " ";
+        trickle.streamIntervalMs = 100;
+        m_server->on("/trickle", trickle);
+        m_server->on("/next", Answer::envelope(200));
+
+        const auto result = NetTest::run(get(url("/trickle")), 30000);
+        QVERIFY2(result.finished && result.netError, qPrintable(result.describe()));
+        QCOMPARE(result.netError->kind(), NetErrorKind::receiveTimeout);
+        QVERIFY(NetTest::run(get(url("/next"))).ok());
+    }
+
+    // A request held by the client's lock fails with a time-out when its
+    // own deadline passes; the ones still waiting keep their turn.
+    void aRequestWaitingOnTheLockTimesOut()
+    {
+        m_server->on("/x", Answer::envelope(200));
+        QVERIFY(NetTest::run(get(url("/x"))).ok()); // the cookie jar is made
+        DioUtil::instance().lock();
+        NetSettings::setDeadlineMs(60000);
+        const auto patient = NetTest::start(get(url("/x")));
+        NetSettings::setDeadlineMs(800);
+        const auto hasty = NetTest::start(get(url("/x")));
+        QTRY_VERIFY_WITH_TIMEOUT(hasty->finished, 15000);
+        QVERIFY2(hasty->netError, qPrintable(hasty->describe()));
+        QCOMPARE(hasty->netError->kind(), NetErrorKind::sendTimeout);
+        QVERIFY(!patient->finished);
+        QCOMPARE(m_server->requestsTo("/x").size(), 1);
+
+        DioUtil::instance().unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(patient->finished, 15000);
+        QVERIFY2(patient->ok(), qPrintable(patient->describe()));
+        QCOMPARE(m_server->requestsTo("/x").size(), 2);
     }
 
     // Cookies whose time is up are not sent, even when the file still holds them.

@@ -217,6 +217,11 @@ private Q_SLOTS:
         QTest::newRow("body an array: fails at once") << QList<Answer>{Answer::json(R"([{"code":200}])")} << 2 << false;
         QTest::newRow("no desktop address: none") << QList<Answer>{hostList(R"({"andurl":"{W}"})")} << 2 << false;
         QTest::newRow("address of the wrong type: fails") << QList<Answer>{hostList(R"({"iosurl":7})")} << 2 << false;
+        // Addresses no base URL can be made of are none.
+        for (const char *address : {"", "   ", "/api", "file:///etc", "ftp://127.0.0.1", "http://", "127.0.0.1:80"}) {
+            QTest::addRow("unusable address \"%s\": none", address)
+                << QList<Answer>{hostList(R"({"iosurl":")" + QByteArray(address) + R"("})")} << 2 << false;
+        }
     }
 
     // The three attempts A, B and C at the host list.
@@ -237,6 +242,34 @@ private Q_SLOTS:
         QCOMPARE(QuillonApi::HOST, switched ? m_working->baseUrl() : kPrimary);
         if (!switched)
             expectLookupFailure(result, QStringLiteral("pelmora-primary.invalid"));
+    }
+
+    // The lookups of a pass share the failed request's deadline: a secondary
+    // host that trickles its answer cannot hold the client's lock past it.
+    // The request fails with a time-out, the lock is released, and the
+    // requests waiting on it go on.
+    void aTricklingLookupEndsWithTheRequestsDeadline()
+    {
+        NetSettings::setDeadlineMs(2000);
+        Answer trickle = Answer::text("{");
+        trickle.declareLength = false;
+        trickle.end = Answer::End::stream;
+        trickle.streamChunk = " ";
+        trickle.streamIntervalMs = 100; // within the receive time-out every time
+        m_secondary->on(kServerTime, trickle);
+        m_working->on("/next", Answer::envelope(200));
+
+        const auto failing = NetTest::start(secondCategories());
+        QTRY_VERIFY_WITH_TIMEOUT(DioUtil::instance().isLocked(), 5000);
+        NetSettings::setDeadlineMs(60000);
+        const auto waiting = NetTest::start(DioUtil::instance().request(QStringLiteral("GET"), m_working->baseUrl() + "/next"));
+        QTRY_VERIFY_WITH_TIMEOUT(failing->finished, 30000);
+        QVERIFY2(failing->netError, qPrintable(failing->describe()));
+        QVERIFY(failing->netError->kind() == NetErrorKind::sendTimeout
+                || failing->netError->kind() == NetErrorKind::receiveTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(waiting->finished, 10000);
+        QVERIFY2(waiting->ok(), qPrintable(waiting->describe()));
+        QCOMPARE(QuillonApi::HOST, kPrimary);
     }
 
     // A request naming the secondary host that cannot be resolved goes to

@@ -1,13 +1,48 @@
 // The libVLC player wrapper against real media served by the local content
 // service: the contract of play, stop right after play, playing again after
-// the end, an address that cannot be played, and release.
+// the end, addresses that cannot or must not be played, quick changes of
+// media, and release.
 
 #include "video_test_support.h"
 
 #include "video/media_player.h"
 
+#include "test_http_server.h"
+
 #include <QSignalSpy>
 #include <QThread>
+#include <QtEndian>
+
+namespace {
+
+// A mono 16-bit WAV of the given length: a tone, so that libVLC decodes
+// real samples.
+QByteArray toneWav(int milliseconds)
+{
+    constexpr int kRate = 8000;
+    const int samples = kRate * milliseconds / 1000;
+    QByteArray data(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16((i / 8) % 2 ? 8000 : -8000), data.data() + 2 * i);
+    QByteArray wav;
+    const auto u32 = [&wav](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
+    const auto u16 = [&wav](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    wav += "RIFF";
+    u32(quint32(36 + data.size()));
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(quint32(data.size()));
+    return wav + data;
+}
+
+} // namespace
 
 class TestMediaPlayer : public QObject
 {
@@ -15,6 +50,7 @@ class TestMediaPlayer : public QObject
 
 private:
     VideoTestService m_service;
+    TestHttpServer m_blip; // serves a media that ends as soon as it starts
     std::unique_ptr<MediaPlayer> m_player;
 
     std::unique_ptr<MediaPlayer> makePlayer()
@@ -29,6 +65,8 @@ private Q_SLOTS:
         QString error;
         if (!m_service.start(&error))
             QFAIL(qPrintable(error));
+        QVERIFY(m_blip.start());
+        m_blip.on("/blip.wav", Answer::text(toneWav(40), "audio/wav"));
         MediaEngine::waitUntilReady();
     }
 
@@ -96,6 +134,67 @@ private Q_SLOTS:
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(errors.size() > 0, 10000);
         QVERIFY(!m_player->isPlaying());
+    }
+
+    // Addresses from the network that name local files, shares, devices or
+    // anything but a web server never reach libVLC: the player keeps what it
+    // plays.
+    void onlyWebAddressesReachTheEngine_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << QStringLiteral("file:///dev/zero");
+        QTest::newRow("share") << QStringLiteral("file://fileserver/share/hymn.wav");
+        QTest::newRow("screen capture") << QStringLiteral("screen://");
+        QTest::newRow("camera") << QStringLiteral("v4l2:///dev/video0");
+        QTest::newRow("sound card") << QStringLiteral("alsa://hw:0,0");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/media/hymn-1.wav");
+        QTest::newRow("rtsp") << QStringLiteral("rtsp://127.0.0.1/live");
+        QTest::newRow("web without host") << QStringLiteral("http:///media/hymn-1.wav");
+        QTest::newRow("bare path") << QStringLiteral("/dev/zero");
+        QTest::newRow("windows path") << QStringLiteral("C:\\media\\hymn.wav");
+    }
+
+    void onlyWebAddressesReachTheEngine()
+    {
+        QFETCH(QString, address);
+        QVERIFY(!MediaPlayer::isPlayableAddress(address));
+        const QString playing = m_service.url(QStringLiteral("/media/hymn-1.wav"));
+        QVERIFY(MediaPlayer::isPlayableAddress(playing));
+        QVERIFY(m_player->open(playing));
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isPlaying(), 10000);
+        QSignalSpy media(m_player.get(), &MediaPlayer::currentMediaChanged);
+        QVERIFY(!m_player->open(address));
+        QCOMPARE(m_player->mediaUrl(), playing);
+        QVERIFY(m_player->isPlaying());
+        QCOMPARE(media.size(), 0);
+    }
+
+    // The last media chosen plays: no end or error of a media replaced a
+    // moment before may pass for one of the new media. The replaced media
+    // fail or end at once, at varying moments around the change.
+    void quickChangesKeepTheLastChoice_data()
+    {
+        QTest::addColumn<QString>("replaced");
+        QTest::newRow("failing") << m_service.url(QStringLiteral("/media/missing-4204.wav"));
+        QTest::newRow("ending at once") << m_blip.baseUrl() + QStringLiteral("/blip.wav");
+    }
+
+    void quickChangesKeepTheLastChoice()
+    {
+        QFETCH(QString, replaced);
+        const QString chosen = m_service.url(QStringLiteral("/media/hymn-1.wav"));
+        for (int round = 0; round < 12; ++round) {
+            QVERIFY(m_player->open(replaced));
+            QTest::qWait(round * 5);
+            QVERIFY(m_player->open(chosen));
+            QSignalSpy state(m_player.get(), &MediaPlayer::playbackStateChanged);
+            QSignalSpy errors(m_player.get(), &MediaPlayer::errorOccurred);
+            QTRY_VERIFY_WITH_TIMEOUT(m_player->isPlaying() && m_player->position() > 0, 15000);
+            QCOMPARE(errors.size(), 0);
+            QVERIFY2(!state.contains(QList<QVariant>{false, true}), qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY(!m_player->isCompleted());
+            QCOMPARE(m_player->mediaUrl(), chosen);
+        }
     }
 
     void mediaCutOffMidStreamEnds()

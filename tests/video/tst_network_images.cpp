@@ -1,6 +1,8 @@
-// The network image view and its loader against a loopback HTTP server that
-// fails on purpose: retries, the disk cache, the placeholders.
+// The network image view and its loader against loopback HTTP servers that
+// fail on purpose: retries, the disk cache, the placeholders, and covers that
+// would exhaust memory or never end.
 
+#include "test_http_server.h"
 #include "test_support.h"
 
 #include "video/network_image_loader.h"
@@ -11,6 +13,8 @@
 #include <QHttpServerResponse>
 #include <QImage>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Answer)
 
 class TestNetworkImages : public QObject
 {
@@ -23,6 +27,7 @@ private:
     int m_failuresLeft = 0;
     int m_requests = 0;
     QByteArray m_png;
+    TestHttpServer m_hostile;
 
     QString url(const QString &name) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(name); }
 
@@ -48,6 +53,12 @@ private Q_SLOTS:
         });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port > 0);
+        QVERIFY(m_hostile.start());
+    }
+
+    void cleanup()
+    {
+        NetworkImageLoader::instance().setLimits(NetworkImageLoader::Limits());
     }
 
     void init()
@@ -121,6 +132,66 @@ private Q_SLOTS:
         view.setUrl(address);
         QCOMPARE(view.status(), NetworkImageView::Status::Failed);
         QCOMPARE(m_requests, 0);
+    }
+
+    // Each cover breaks one bound of the loader, which gives up on it at
+    // once (no retries) and shows the failure placeholder; the next cover
+    // loads as usual.
+    void coversOutOfBoundsShowThePlaceholder_data()
+    {
+        QTest::addColumn<Answer>("answer");
+
+        Answer endless = Answer::text({}, "image/png");
+        endless.declareLength = false;
+        endless.end = Answer::End::stream;
+        endless.streamChunk = QByteArray(64 * 1024, 'x');
+        endless.streamIntervalMs = 1;
+        QTest::newRow("endless body") << endless;
+
+        Answer trickling = Answer::text("\x89PNG", "image/png");
+        trickling.declareLength = false;
+        trickling.end = Answer::End::stream;
+        trickling.streamChunk = "x";
+        trickling.streamIntervalMs = 100;
+        QTest::newRow("trickling body") << trickling;
+
+        Answer announced = Answer::text(m_png, "image/png");
+        announced.declaredLength = 512LL * 1024 * 1024;
+        announced.end = Answer::End::hold;
+        QTest::newRow("announced length beyond the cap") << announced;
+
+        // A few kilobytes of file for a picture of 144 MB once decoded.
+        QImage huge(6000, 6000, QImage::Format_Mono);
+        huge.fill(0);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(huge.save(&buffer, "PNG"));
+        QVERIFY(png.size() < 1024 * 1024);
+        QTest::newRow("huge picture") << Answer::text(png, "image/png");
+    }
+
+    void coversOutOfBoundsShowThePlaceholder()
+    {
+        QFETCH(Answer, answer);
+        NetworkImageLoader::Limits limits;
+        limits.transferTimeoutMs = 3000;
+        NetworkImageLoader::instance().setLimits(limits);
+        const QByteArray path = "/bounds-" + QByteArray(QTest::currentDataTag()).replace(' ', '-') + ".png";
+        m_hostile.on(path, answer);
+        m_hostile.on("/next.png", Answer::text(m_png, "image/png"));
+        m_hostile.clearRequests();
+
+        NetworkImageView view;
+        view.resize(200, 130);
+        view.setUrl(m_hostile.baseUrl() + QString::fromLatin1(path));
+        QTRY_COMPARE_WITH_TIMEOUT(view.status(), NetworkImageView::Status::Failed, 30000);
+        QCOMPARE(m_hostile.requestsTo(path).size(), 1);
+        QVERIFY(NetworkImageLoader::instance().cached(view.url()).isNull());
+
+        NetworkImageView next;
+        next.setUrl(m_hostile.baseUrl() + QStringLiteral("/next.png"));
+        QTRY_COMPARE_WITH_TIMEOUT(next.status(), NetworkImageView::Status::Ready, 10000);
     }
 
     void coverScalingCropsInsteadOfStretching()

@@ -208,7 +208,9 @@ private Q_SLOTS:
         };
         QCOMPARE(blank("http://images.example.org/pelmora/2101.jpg").size(), QSize(1, 1));
         QCOMPARE(blank("file:///etc/hostname").size(), QSize(1, 1));
-        QVERIFY(intro->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("file:///etc/hostname"))).isNull());
+        // Style sheets get the same empty picture, which adds no style.
+        QCOMPARE(intro->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("file:///etc/hostname"))).value<QImage>().size(),
+                 QSize(1, 1));
         QVERIFY(intro->openLinks() == false);
 
         // "选集" shows the playlist again, "剧透" the intro.

@@ -9,11 +9,48 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkCookie>
+#include <QHash>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kFormatVersion = 1;
+
+bool tooLong(const QNetworkCookie &cookie)
+{
+    return cookie.name().size() + cookie.value().size() > PersistCookieJar::kMaxCookieBytes;
+}
+
+QList<QNetworkCookie> unexpired(const QList<QNetworkCookie> &cookies)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<QNetworkCookie> live;
+    for (const QNetworkCookie &cookie : cookies) {
+        if (cookie.isSessionCookie() || cookie.expirationDate() > now)
+            live.append(cookie);
+    }
+    return live;
+}
+
+// Runs on a worker: the folder, then the file through a temporary one.
+void writeFile(const QString &dir, const QString &path, const QList<QNetworkCookie> &cookies)
+{
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        DebugLog::line(QStringLiteral("cookie jar: cannot write ") + path + QLatin1String(": ") + file.errorString());
+        return;
+    }
+    // Before any byte is written: the temporary file must never be readable by others.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(PersistCookieJar::serialize(unexpired(cookies)));
+    if (!file.commit())
+        DebugLog::line(QStringLiteral("cookie jar: cannot write ") + path + QLatin1String(": ") + file.errorString());
+}
 
 } // namespace
 
@@ -21,6 +58,29 @@ PersistCookieJar::PersistCookieJar(QString dir, QObject *parent)
     : QNetworkCookieJar(parent)
     , m_dir(std::move(dir))
 {
+}
+
+PersistCookieJar::~PersistCookieJar()
+{
+    waitForWritten();
+}
+
+QList<QNetworkCookie> PersistCookieJar::withinLimits(QList<QNetworkCookie> cookies)
+{
+    cookies.removeIf(tooLong);
+    // Newest first, so that the first ones counted are the ones kept.
+    QHash<QString, int> perDomain;
+    QList<QNetworkCookie> kept;
+    for (qsizetype i = cookies.size() - 1; i >= 0 && kept.size() < kMaxCookies; --i) {
+        const QNetworkCookie &cookie = cookies.at(i);
+        int &count = perDomain[cookie.domain().toLower()];
+        if (count >= kMaxPerDomain)
+            continue;
+        ++count;
+        kept.append(cookie);
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 QString PersistCookieJar::filePath() const
@@ -37,10 +97,15 @@ QList<QNetworkCookie> PersistCookieJar::cookiesForUrl(const QUrl &url) const
 bool PersistCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url)
 {
     ensureLoaded();
+    QList<QNetworkCookie> accepted = cookies;
+    accepted.removeIf(tooLong);
     // Compared as a whole: the base reports only additions, and a cookie
-    // deleted by an expiry in the past must leave the file too.
+    // deleted by an expiry in the past must leave the file too. The base
+    // appends new and replaced cookies, so the list runs oldest first.
     const QList<QNetworkCookie> before = allCookies();
-    const bool added = QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+    const bool added = QNetworkCookieJar::setCookiesFromUrl(accepted, url);
+    if (allCookies().size() > kMaxPerDomain)
+        setAllCookies(withinLimits(allCookies()));
     if (allCookies() != before)
         save();
     return added;
@@ -54,38 +119,39 @@ void PersistCookieJar::ensureLoaded() const
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return; // no file yet
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QList<QNetworkCookie> kept;
-    for (const QNetworkCookie &cookie : deserialize(file.readAll())) {
-        if (cookie.isSessionCookie() || cookie.expirationDate() > now)
-            kept.append(cookie);
-    }
     // Loading is not a change of the jar's contents, only of its memory copy.
-    const_cast<PersistCookieJar *>(this)->setAllCookies(kept);
+    // The file is ours, but what it holds came from servers.
+    const_cast<PersistCookieJar *>(this)->setAllCookies(withinLimits(unexpired(deserialize(file.readAll()))));
 }
 
 void PersistCookieJar::save()
 {
-    QDir().mkpath(m_dir);
-    QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_dirty = true;
+    if (m_writing.isRunning())
+        return; // the running write's end starts the next one
+    startWrite();
+}
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QList<QNetworkCookie> live;
-    for (const QNetworkCookie &cookie : allCookies()) {
-        if (cookie.isSessionCookie() || cookie.expirationDate() > now)
-            live.append(cookie);
-    }
+void PersistCookieJar::startWrite()
+{
+    m_dirty = false;
+    m_writing = QtConcurrent::run(writeFile, m_dir, filePath(), allCookies());
+    // The continuation runs on this object's thread, after the write.
+    m_writing.then(this, [this] {
+        if (m_dirty)
+            startWrite();
+    });
+}
 
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        DebugLog::line(QStringLiteral("cookie jar: cannot write ") + filePath() + QLatin1String(": ") + file.errorString());
-        return;
+void PersistCookieJar::waitForWritten()
+{
+    // On the jar's thread, so no continuation runs meanwhile: the changes
+    // still waiting are written here.
+    m_writing.waitForFinished();
+    if (m_dirty) {
+        m_dirty = false;
+        writeFile(m_dir, filePath(), allCookies());
     }
-    // Before any byte is written: the temporary file must never be readable by others.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(serialize(live));
-    if (!file.commit())
-        DebugLog::line(QStringLiteral("cookie jar: cannot write ") + filePath() + QLatin1String(": ") + file.errorString());
 }
 
 QByteArray PersistCookieJar::serialize(const QList<QNetworkCookie> &cookies)

@@ -2,6 +2,7 @@
 
 #include "interceptor.h"
 
+#include <QFuture>
 #include <QNetworkCookieJar>
 #include <QString>
 
@@ -13,13 +14,24 @@
 //
 // Cookies are credentials: the folder is made readable by the user alone
 // (0700) and the file (0600) is replaced atomically, so a crash never leaves
-// a half-written file behind.
+// a half-written file behind. The file is written on a worker thread, one
+// write at a time; changes made while a write runs are coalesced into the
+// next one, and the destructor waits for the last.
+//
+// Servers are not trusted with the jar's size: a cookie longer than
+// kMaxCookieBytes (name and value) is refused, and beyond kMaxPerDomain
+// cookies of a domain or kMaxCookies in all, the oldest (the least recently
+// set) are dropped.
 class PersistCookieJar : public QNetworkCookieJar
 {
 public:
     static constexpr const char *kFileName = "cookies.json";
+    static constexpr int kMaxCookieBytes = 4096;
+    static constexpr int kMaxPerDomain = 50;
+    static constexpr int kMaxCookies = 3000;
 
     explicit PersistCookieJar(QString dir, QObject *parent = nullptr);
+    ~PersistCookieJar() override;
 
     QString dir() const { return m_dir; }
     QString filePath() const;
@@ -30,13 +42,21 @@ public:
     // The file format, exposed for tests.
     static QByteArray serialize(const QList<QNetworkCookie> &cookies);
     static QList<QNetworkCookie> deserialize(const QByteArray &bytes);
+    // The cookies kept of a list ordered oldest first, by the limits above.
+    static QList<QNetworkCookie> withinLimits(QList<QNetworkCookie> cookies);
+
+    // Blocks until every change so far is in the file. For tests.
+    void waitForWritten();
 
 private:
     void ensureLoaded() const;
     void save();
+    void startWrite();
 
     QString m_dir;
     mutable bool m_loaded = false;
+    QFuture<void> m_writing;
+    bool m_dirty = false; // changed since the running write took its copy
 };
 
 // The interceptor that puts the jar's cookies for the request's address on

@@ -15,7 +15,12 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 
+#include <QTimer>
+
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -77,24 +82,47 @@ BaseResp readEnvelope(const QJsonObject &map)
 // Suspends a request while the client is locked. Waiters are resumed from the
 // event loop, in their order of arrival, and never by the client object
 // itself: a client deleted meanwhile still wakes them, and they fail as
-// cancelled.
+// cancelled. A waiter whose deadline passes first leaves the queue and
+// resumes with timedOut() set.
 class DioUtil::LockWait
 {
 public:
-    explicit LockWait(DioUtil *dio) : m_dio(dio) {}
+    LockWait(DioUtil *dio, QDeadlineTimer deadline) : m_dio(dio), m_deadline(deadline) {}
 
     bool await_ready() const noexcept { return !m_dio->m_locked; }
-    void await_suspend(std::coroutine_handle<> waiter) { m_dio->m_lockWaiters.append(waiter); }
-    void await_resume() const noexcept {}
-
-    static void wake(QList<std::coroutine_handle<>> waiters)
+    void await_suspend(std::coroutine_handle<> handle)
     {
-        for (std::coroutine_handle<> waiter : waiters)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        auto state = std::make_shared<WaiterState>();
+        m_state = state;
+        m_dio->m_lockWaiters.append(Waiter{handle, state});
+        if (m_deadline.isForever())
+            return;
+        const int remaining = int(std::clamp<qint64>(m_deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
+        // Tied to the client: its destructor wakes every waiter itself.
+        QTimer::singleShot(remaining, m_dio, [dio = m_dio, handle, state] {
+            if (state->woken)
+                return;
+            state->woken = true;
+            state->timedOut = true;
+            dio->m_lockWaiters.removeIf([&state](const Waiter &w) { return w.state == state; });
+            handle.resume();
+        });
+    }
+    bool await_resume() const noexcept { return m_state && m_state->timedOut; }
+
+    static void wake(QList<Waiter> waiters)
+    {
+        for (const Waiter &waiter : waiters) {
+            waiter.state->woken = true;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [handle = waiter.handle] { handle.resume(); },
+                                      Qt::QueuedConnection);
+        }
     }
 
 private:
     DioUtil *m_dio;
+    QDeadlineTimer m_deadline;
+    std::shared_ptr<WaiterState> m_state;
 };
 
 DioUtil &DioUtil::instance()
@@ -234,10 +262,16 @@ QCoro::Task<Response> DioUtil::fetch(RequestOptions options)
 {
     QPointer<DioUtil> self(this);
     auto gone = [&self] { return !self || self->closing(); };
+    if (options.deadline.isForever())
+        options.deadline = QDeadlineTimer(NetSettings::deadlineMs());
 
-    co_await LockWait(this);
+    // Named: GCC 12 destroys a temporary of a co_await full-expression twice.
+    LockWait wait(this, options.deadline);
+    const bool timedOut = co_await wait;
     if (gone())
         throw cancelled(options);
+    if (timedOut)
+        throw HttpTransfer::deadlineError(options);
 
     // A snapshot: the cookie manager may be appended while this request runs.
     const QList<std::shared_ptr<Interceptor>> chain = m_interceptors;

@@ -48,7 +48,8 @@ public:
 
     // The whole chain for one request description: waits while the client is
     // locked, then the request callbacks, the transfer, and the reply or
-    // error callbacks. Resends enter here too.
+    // error callbacks. Resends enter here too. Options without a deadline
+    // get one of NetSettings::deadlineMs() from now.
     QCoro::Task<Response> fetch(RequestOptions options);
 
     // The per-request options: the method, the send and receive time-outs,
@@ -64,8 +65,9 @@ public:
     QString cookieDir() const { return m_cookieDir; }
 
     // While locked, requests that start wait before their request callbacks
-    // and continue in the order they arrived once unlocked. Locking a locked
-    // client changes nothing.
+    // and continue in the order they arrived once unlocked; one whose
+    // deadline passes while it waits fails as a sendTimeout. Locking a
+    // locked client changes nothing.
     void lock();
     void unlock();
     bool isLocked() const { return m_locked; }
@@ -79,6 +81,16 @@ Q_SIGNALS:
 
 private:
     class LockWait;
+    struct WaiterState
+    {
+        bool woken = false;    // by an unlock, the destructor or the deadline
+        bool timedOut = false;
+    };
+    struct Waiter
+    {
+        std::coroutine_handle<> handle;
+        std::shared_ptr<WaiterState> state;
+    };
 
     DioUtil();
     ~DioUtil() override;
@@ -91,7 +103,7 @@ private:
     QNetworkAccessManager *_dio = nullptr;
     QList<std::shared_ptr<Interceptor>> m_interceptors;
     QList<QPointer<QNetworkReply>> m_replies;
-    QList<std::coroutine_handle<>> m_lockWaiters; // in order of arrival
+    QList<Waiter> m_lockWaiters; // in order of arrival
     PersistCookieJar *m_cookieJar = nullptr;
     QString m_cookieDir;
     bool m_locked = false;

@@ -30,7 +30,7 @@ const QString kBlockTime = QStringLiteral("blockTime");
 
 // GET on a connection of its own. Error statuses fail, as on any client
 // without a status rule of its own.
-QCoro::Task<Response> plainGet(QString url, OrderedMap parameters)
+QCoro::Task<Response> plainGet(QString url, OrderedMap parameters, QDeadlineTimer deadline)
 {
     // Deleted from the event loop: this coroutine resumes inside the reply's
     // finished signal, and a reply must not be deleted (with its manager)
@@ -42,6 +42,7 @@ QCoro::Task<Response> plainGet(QString url, OrderedMap parameters)
     options.queryParameters = parameters;
     options.sendTimeoutMs = NetSettings::sendTimeoutMs();
     options.receiveTimeoutMs = NetSettings::receiveTimeoutMs();
+    options.deadline = deadline.isForever() ? QDeadlineTimer(NetSettings::deadlineMs()) : deadline;
     const std::function<void(QNetworkReply *)> untracked; // the connection dies with this coroutine
     Response response = co_await HttpTransfer::send(connection, options, untracked);
     if (response.statusCode < 200 || response.statusCode > 299)
@@ -69,11 +70,11 @@ bool hasCode200(const QJsonObject &body)
     return code && *code == 200;
 }
 
-// An empty address is no address: switching to it would break every later
-// request of the process.
-std::optional<QString> nonEmpty(std::optional<QString> url)
+// An address that is no usable base URL is no address: switching to it
+// would break every later request of the process.
+std::optional<QString> usable(std::optional<QString> url)
 {
-    if (url && url->trimmed().isEmpty())
+    if (url && !HostFailover::isUsableHost(*url))
         return std::nullopt;
     return url;
 }
@@ -87,9 +88,9 @@ struct HostListReply
 // One attempt at the host list. Throws NetError when the request fails and
 // JsonFormatError when the body, or the "data" of a usable reply, is not an
 // object.
-QCoro::Task<HostListReply> fetchHostList(QString url)
+QCoro::Task<HostListReply> fetchHostList(QString url, QDeadlineTimer deadline)
 {
-    const Response response = co_await plainGet(url, {});
+    const Response response = co_await plainGet(url, {}, deadline);
     const std::optional<QJsonObject> body = bodyObject(response);
     if (!body || !hasCode200(*body))
         co_return HostListReply{};
@@ -97,7 +98,7 @@ QCoro::Task<HostListReply> fetchHostList(QString url)
     if (!data.isObject())
         throw JsonFormatError(QStringLiteral("host list: \"data\" is %1, not an object").arg(JsonFields::typeName(data)));
     const CheckServiceModel hosts = CheckServiceModel::fromJson(data.toObject());
-    co_return HostListReply{true, nonEmpty(kAndroid ? hosts.andurl : hosts.iosurl)};
+    co_return HostListReply{true, usable(kAndroid ? hosts.andurl : hosts.iosurl)};
 }
 
 // Built outside the coroutine: GCC 12 rejects braced lists of string
@@ -152,26 +153,29 @@ QCoro::Task<std::optional<QString>> hostFrom(QCoro::Task<std::optional<QString>>
     co_return found ? *found : std::nullopt;
 }
 
-// Step 3 of a pass: the lookup chosen by the host the request names.
+// Step 3 of a pass: the lookup chosen by the host the request names. The
+// lookups share the failed request's deadline: the whole pass, which holds
+// the client's lock, ends by then.
 QCoro::Task<RequestOptions> chooseHost(RequestOptions request)
 {
+    const QDeadlineTimer deadline = request.deadline;
     const QString primary = Hosts::primary();
     const QString secondary = Hosts::secondary();
     const QString platform = Hosts::platform();
 
     if (names(request, primary)) {
-        const std::optional<bool> secondaryWorks = co_await orNothing(HostFailover::checkApiHost2Avaliable());
+        const std::optional<bool> secondaryWorks = co_await orNothing(HostFailover::checkApiHost2Avaliable(deadline));
         if (secondaryWorks) {
             if (*secondaryWorks)
                 request = co_await switchContentHost(std::move(request), primary, secondary);
-        } else if (const auto found = co_await hostFrom(HostFailover::getServerHostJson())) {
+        } else if (const auto found = co_await hostFrom(HostFailover::getServerHostJson(deadline))) {
             request = co_await switchContentHost(std::move(request), primary, *found);
         }
     } else if (names(request, secondary)) {
-        if (const auto found = co_await hostFrom(HostFailover::getServerHostJson()))
+        if (const auto found = co_await hostFrom(HostFailover::getServerHostJson(deadline)))
             request = co_await switchContentHost(std::move(request), secondary, *found);
     } else if (names(request, platform)) {
-        if (const auto found = co_await hostFrom(HostFailover::getTovraHost()))
+        if (const auto found = co_await hostFrom(HostFailover::getTovraHost(deadline)))
             request = switchPlatformHost(std::move(request), platform, *found);
     }
     co_return request;
@@ -184,13 +188,24 @@ QString HostFailover::contentHostKey()
     return kAndroid ? QStringLiteral("andUrlHost") : QStringLiteral("isoUrlHost");
 }
 
+bool HostFailover::isUsableHost(const QString &url)
+{
+    if (url.isEmpty() || url != url.trimmed())
+        return false;
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    return address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !address.host().isEmpty() && !address.hasQuery() && !address.hasFragment() && address.userInfo().isEmpty();
+}
+
 QCoro::Task<RequestOptions> HostFailover::applyRequestHost(RequestOptions options)
 {
     if (options.baseUrl.startsWith(QLatin1String("http")) || options.path.startsWith(QLatin1String("http")))
         co_return options;
 
     const QVariant stored = co_await Utils::spReadData(contentHostKey());
-    if (!stored.isValid()) {
+    // A stored value that cannot be a base URL counts as none.
+    if (!stored.isValid() || !isUsableHost(stored.toString())) {
         QuillonApi::HOST = Hosts::primary();
         co_await Utils::spWriteData(contentHostKey(), QuillonApi::HOST);
     } else {
@@ -202,10 +217,10 @@ QCoro::Task<RequestOptions> HostFailover::applyRequestHost(RequestOptions option
     co_return options;
 }
 
-QCoro::Task<bool> HostFailover::checkApiHost2Avaliable()
+QCoro::Task<bool> HostFailover::checkApiHost2Avaliable(QDeadlineTimer deadline)
 {
     const QString url = Hosts::secondary() + QLatin1String("/system/get/serverTime");
-    const Response response = co_await plainGet(url, serverTimeParameters());
+    const Response response = co_await plainGet(url, serverTimeParameters(), deadline);
     const std::optional<QJsonObject> body = bodyObject(response);
     if (!body || !hasCode200(*body))
         co_return false;
@@ -214,7 +229,7 @@ QCoro::Task<bool> HostFailover::checkApiHost2Avaliable()
     co_return true;
 }
 
-QCoro::Task<std::optional<QString>> HostFailover::getServerHostJson()
+QCoro::Task<std::optional<QString>> HostFailover::getServerHostJson(QDeadlineTimer deadline)
 {
     const QVariant stored = co_await Utils::spReadData(kBlockTime);
     const qint64 blockTime = stored.typeId() == QMetaType::LongLong ? stored.toLongLong() : 0;
@@ -233,7 +248,7 @@ QCoro::Task<std::optional<QString>> HostFailover::getServerHostJson()
     bool failed = false;
     std::optional<HostListReply> reply;
     try {
-        reply = co_await fetchHostList(url);
+        reply = co_await fetchHostList(url, deadline);
     } catch (const NetError &) {
         failed = true;
     }
@@ -242,7 +257,7 @@ QCoro::Task<std::optional<QString>> HostFailover::getServerHostJson()
             co_return reply->host;
         // Attempt B: any reply ends the lookup; a failed request goes to C.
         try {
-            reply = co_await fetchHostList(url);
+            reply = co_await fetchHostList(url, deadline);
         } catch (const NetError &) {
             failed = true;
         }
@@ -250,14 +265,14 @@ QCoro::Task<std::optional<QString>> HostFailover::getServerHostJson()
             co_return reply->usable ? reply->host : std::nullopt;
     }
     // Attempt C: the last one; its failure is the lookup's.
-    reply = co_await fetchHostList(url);
+    reply = co_await fetchHostList(url, deadline);
     co_return reply->usable ? reply->host : std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> HostFailover::getTovraHost()
+QCoro::Task<std::optional<QString>> HostFailover::getTovraHost(QDeadlineTimer deadline)
 {
     const QString url = QuillonApi::HOST + QLatin1String("/system/get/tovrahallUrl");
-    const Response response = co_await plainGet(url, {});
+    const Response response = co_await plainGet(url, {}, deadline);
     std::optional<QJsonObject> body;
     try {
         body = bodyObject(response);
@@ -269,7 +284,7 @@ QCoro::Task<std::optional<QString>> HostFailover::getTovraHost()
     const QJsonValue data = body->value(QLatin1String("data"));
     if (!data.isString())
         co_return std::nullopt;
-    co_return nonEmpty(data.toString());
+    co_return usable(data.toString());
 }
 
 HostFailoverInterceptor::HostFailoverInterceptor(DioUtil *dio)

@@ -13,13 +13,15 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace HttpTransfer {
 
 namespace {
 
-enum class Stop { none, sendTimeout, receiveTimeout, tooLarge };
+enum class Stop { none, sendTimeout, receiveTimeout, deadline, tooLarge };
 
 struct TransferState
 {
@@ -52,11 +54,25 @@ QByteArray bodyOf(const QVariant &data)
     return JsonWriter::write(data);
 }
 
+NetError deadlinePassed(const RequestOptions &options, bool sending)
+{
+    return NetError(sending ? NetErrorKind::sendTimeout : NetErrorKind::receiveTimeout, options, std::nullopt,
+                    QStringLiteral("The request did not end before its deadline and was aborted."));
+}
+
 } // namespace
+
+NetError deadlineError(const RequestOptions &options)
+{
+    return deadlinePassed(options, true);
+}
 
 QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions options,
                            std::function<void(QNetworkReply *)> started)
 {
+    if (options.deadline.hasExpired())
+        throw deadlinePassed(options, true);
+
     QNetworkRequest request(options.uri());
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -83,6 +99,10 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     auto *receiveTimer = new QTimer(reply);
     sendTimer->setSingleShot(true);
     receiveTimer->setSingleShot(true);
+    // The inactivity timers restart with every sign of life; this one never
+    // does.
+    auto *deadlineTimer = new QTimer(reply);
+    deadlineTimer->setSingleShot(true);
     const int receiveMs = options.receiveTimeoutMs;
 
     auto stopWith = [state, reply](Stop why) {
@@ -102,6 +122,7 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
 
     QObject::connect(sendTimer, &QTimer::timeout, reply, [stopWith] { stopWith(Stop::sendTimeout); });
     QObject::connect(receiveTimer, &QTimer::timeout, reply, [stopWith] { stopWith(Stop::receiveTimeout); });
+    QObject::connect(deadlineTimer, &QTimer::timeout, reply, [stopWith] { stopWith(Stop::deadline); });
     // Qt reports requestSent once the headers are out; a body is sent when
     // its upload progress reaches the total, and every step of that progress
     // restarts the send time-out.
@@ -136,6 +157,8 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
         sendTimer->start(options.sendTimeoutMs);
     else
         sendTimer->setInterval(0);
+    if (!options.deadline.isForever())
+        deadlineTimer->start(int(std::clamp<qint64>(options.deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
     if (started)
         started(reply);
 
@@ -161,6 +184,8 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     case Stop::receiveTimeout:
         throw NetError(NetErrorKind::receiveTimeout, options, std::nullopt,
                        QStringLiteral("No data was received for %1 ms; the request was aborted.").arg(receiveMs));
+    case Stop::deadline:
+        throw deadlinePassed(options, state->sending);
     case Stop::tooLarge:
         throw NetError(NetErrorKind::badResponse, options, response,
                        QStringLiteral("The reply body is larger than %1 bytes and was not read.").arg(state->maxBody));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net_error.h"
 #include "request_options.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,7 +16,10 @@ class QNetworkReply;
 // - Time-outs: the send time-out runs from the start until the request has
 //   been written (it covers connecting too); the receive time-out is an
 //   inactivity timer from then on, restarted by every piece of the reply.
-//   Each fails with its own NetError kind.
+//   Each fails with its own NetError kind. The request's deadline bounds
+//   the whole exchange: when it passes, the transfer is aborted with the
+//   kind of the phase it was in (sendTimeout or receiveTimeout); a request
+//   whose deadline has passed is not sent.
 // - Bodies above NetSettings::maxBodyBytes() abort the transfer and fail as
 //   badResponse, before the rest is read.
 // - Cookies are never loaded or saved by Qt here: that is the cookie
@@ -26,6 +30,9 @@ namespace HttpTransfer {
 
 // started is called with the reply as soon as it exists, so that its owner
 // can abort it. The reply is deleted when the exchange ends.
+// The error of a request whose deadline passed before it was sent.
+NetError deadlineError(const RequestOptions &options);
+
 QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions options,
                            std::function<void(QNetworkReply *)> started);
 

@@ -8,6 +8,7 @@ struct Settings
 {
     int sendMs = NetSettings::kSendTimeoutMs;
     int receiveMs = NetSettings::kReceiveTimeoutMs;
+    int deadlineMs = NetSettings::kDeadlineMs;
     qint64 maxBody = NetSettings::kMaxBodyBytes;
     std::function<qint64()> clock;
 };
@@ -22,6 +23,12 @@ Settings &settings()
 
 int NetSettings::sendTimeoutMs() { return settings().sendMs; }
 int NetSettings::receiveTimeoutMs() { return settings().receiveMs; }
+int NetSettings::deadlineMs() { return settings().deadlineMs; }
+
+void NetSettings::setDeadlineMs(int ms)
+{
+    settings().deadlineMs = ms;
+}
 qint64 NetSettings::maxBodyBytes() { return settings().maxBody; }
 
 void NetSettings::setTimeouts(int sendMs, int receiveMs)

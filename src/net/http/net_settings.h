@@ -12,11 +12,15 @@ class NetSettings
 public:
     static constexpr int kSendTimeoutMs = 10000;
     static constexpr int kReceiveTimeoutMs = 20000;
+    // The whole of a request, however steadily its reply trickles in.
+    static constexpr int kDeadlineMs = 60000;
     // Replies larger than this fail instead of filling memory.
     static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
 
     static int sendTimeoutMs();
     static int receiveTimeoutMs();
+    static int deadlineMs();
+    static void setDeadlineMs(int ms);
     static qint64 maxBodyBytes();
     static void setTimeouts(int sendMs, int receiveMs);
     static void setMaxBodyBytes(qint64 bytes);

@@ -3,6 +3,7 @@
 #include "utils/ordered_map.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -27,6 +28,10 @@ public:
     QString contentType;          // empty: none sent
     int sendTimeoutMs = 0;        // 0: none
     int receiveTimeoutMs = 0;     // 0: none
+    // When the whole request must be over, from the send to the last byte,
+    // waits on the client lock and fail-over passes included; a resend
+    // keeps its request's deadline. Forever: none.
+    QDeadlineTimer deadline{QDeadlineTimer::Forever};
     int failoverPasses = 0;       // fail-over passes this request has been through
 
     // path when it is a full URL, else baseUrl + path; then the query

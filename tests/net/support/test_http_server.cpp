@@ -194,5 +194,16 @@ void TestHttpServer::send(QTcpSocket *socket, const Answer &answer)
     }
     case Answer::End::hold:
         break;
+    case Answer::End::stream: {
+        auto *pump = new QTimer(socket);
+        const QByteArray chunk = answer.streamChunk;
+        QObject::connect(pump, &QTimer::timeout, socket, [socket, chunk] {
+            // Only as fast as the client reads: the test's memory stays flat.
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)
+                socket->write(chunk);
+        });
+        pump->start(answer.streamIntervalMs);
+        break;
+    }
     }
 }

@@ -29,6 +29,8 @@ struct Answer
         close, // finish the body (or what is sent of it) and close
         reset, // send what is to be sent, then reset the connection (RST)
         hold,  // send what is to be sent, then keep the connection open and silent
+        stream, // send what is to be sent, then streamChunk every streamIntervalMs
+                // for as long as the client stays (an endless or trickling body)
     };
 
     int status = 200;
@@ -41,6 +43,8 @@ struct Answer
     bool declareLength = true; // Content-Length; without it the body runs to the close
     qint64 declaredLength = -1; // announced length; -1: the body's
     End end = End::close;
+    QByteArray streamChunk = "x";
+    int streamIntervalMs = 100;
 
     static Answer json(QByteArray body, int status = 200);
     static Answer text(QByteArray body, QByteArray contentType = "text/plain; charset=utf-8");
