@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Response response;
     const char *contentType = input.PickValueInArray(kContentTypes);
     if (*contentType)
-        response.headers.append({"Content-Type", contentType});
+        response.headers.append({QByteArray("Content-Type"), QByteArray(contentType)});
     const std::string body = input.ConsumeRemainingBytesAsString();
     response.body = QByteArray(body.data(), qsizetype(body.size()));
     response.statusCode = 200;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QJsonObject object = envelope.data.toObject();
         objects.append(object);
         try {
-            objects.append(ComData::fromJson(object).body);
+            objects += ComData::fromJson(object).body;
         } catch (const JsonFormatError &) {
         }
     } else if (envelope.data.isArray()) {
