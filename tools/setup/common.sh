@@ -11,6 +11,7 @@ PELMORA_PACKAGES=(
   ffmpeg
   libbenchmark-dev
   xvfb xauth imagemagick xdotool sqlite3
+  clang libclang-rt-14-dev
 )
 
 pelmora_install_packages() {
@@ -43,6 +44,23 @@ pelmora_build() {
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build build -j"$jobs"
+}
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in
+# build-sanitize/ (no benchmarks: they measure nothing useful instrumented).
+pelmora_build_sanitize() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELMORA_BUILD_BENCH=OFF "$@" >/dev/null
+  cmake --build build-sanitize -j"$jobs"
+}
+
+# The libFuzzer targets, built with clang in build-fuzz/.
+pelmora_build_fuzz() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
+  cmake --build build-fuzz -j"$jobs"
 }
 
 # The port of a base URL in the build settings (for the local content service).

@@ -229,6 +229,11 @@ QJsonObject DioUtil::_decodeData(const Response &response)
     return doc.object();
 }
 
+BaseResp DioUtil::_readEnvelope(const QJsonObject &map)
+{
+    return readEnvelope(map);
+}
+
 QCoro::Task<PersistCookieJar *> DioUtil::_cookieJar()
 {
     // Never suspends, so two first requests cannot both create a jar.

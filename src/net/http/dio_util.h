@@ -59,6 +59,9 @@ public:
     // for no body, else the body's text decoded as JSON, which must be an
     // object. Throws JsonFormatError otherwise.
     static QJsonObject _decodeData(const Response &response);
+    // The envelope read from that map: "status", "code" and "msg" checked,
+    // "data" kept as it is. Throws JsonFormatError on a wrong type.
+    static BaseResp _readEnvelope(const QJsonObject &map);
     // The cookie jar, created with its folder on first use; the first call
     // also appends the cookie manager to the chain.
     QCoro::Task<PersistCookieJar *> _cookieJar();
