@@ -10,6 +10,7 @@ PELMORA_PACKAGES=(
   ffmpeg
   libbenchmark-dev
   xvfb xauth imagemagick xdotool sqlite3
+  librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot lintian
 )
 
 pelmora_install_packages() {
