@@ -8,6 +8,7 @@
 #include "utils/preference_store.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &onRootCreated)
@@ -20,6 +21,11 @@ int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &o
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QString::fromLatin1(BuildConfig::kVersion));
+    // The desktop entry's name: launchers group the window under its icon.
+    // The About entry takes the window icon too.
+    const QString appId = QString::fromLatin1(BuildConfig::kAppId);
+    QGuiApplication::setDesktopFileName(appId);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(appId)));
     MyApp::applyApplicationSettings();
 
     MyApp root;

@@ -1,5 +1,7 @@
 #include "bible_database.h"
 
+#include "build_config.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -117,7 +119,20 @@ QString BibleDatabase::assetPath()
     const QString fromEnvironment = qEnvironmentVariable("PELMORA_BIBLE_ASSET");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/bible.db");
+    // The build tree keeps the asset beside the executable; an installed
+    // prefix keeps it in the data folder, found relative to the executable so
+    // that a package unpacked anywhere works. When neither file is there, the
+    // answer is the place of the layout the executable sits in, so that the
+    // failure names the file that should have been there.
+    const QString executableDir = QCoreApplication::applicationDirPath();
+    const QString besideExecutable = executableDir + QStringLiteral("/assets/bible.db");
+    const QString dataDir = QDir::cleanPath(executableDir + QLatin1Char('/') + QLatin1String(BuildConfig::kDataDirFromExecutable));
+    const QString inDataDir = dataDir + QStringLiteral("/assets/bible.db");
+    if (QFileInfo(besideExecutable).isFile())
+        return besideExecutable;
+    if (QFileInfo(inDataDir).isFile() || QFileInfo(dataDir).isDir())
+        return inDataDir;
+    return besideExecutable;
 }
 
 void BibleDatabase::setAssetPath(const QString &path)
@@ -161,7 +176,8 @@ BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QSt
     // trip through this process. No fsync: the copy is made anew at every
     // start, and the page cache already shows it to SQLite.
     Outcome outcome;
-    if (!QFileInfo(asset).isFile()) {
+    const QFileInfo assetFile(asset);
+    if (!assetFile.isFile() || !assetFile.isReadable()) {
         outcome.openError = QStringLiteral("cannot read the database asset ") + asset;
         return outcome;
     }

@@ -55,8 +55,9 @@ public:
     static QString databasesPath();
     static QString installedPath(const QString &databasesFolder);
 
-    // The shipped asset: assets/bible.db beside the executable, unless the
-    // environment (PELMORA_BIBLE_ASSET) or a test names another file.
+    // The shipped asset: assets/bible.db beside the executable (build tree)
+    // or in the installed data folder relative to it, unless the environment
+    // (PELMORA_BIBLE_ASSET) or a test names another file.
     static QString assetPath();
     static void setAssetPath(const QString &path);
 

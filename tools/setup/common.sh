@@ -12,6 +12,7 @@ PELMORA_PACKAGES=(
   libbenchmark-dev
   xvfb xauth imagemagick xdotool sqlite3
   clang libclang-rt-14-dev
+  librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot lintian
 )
 
 pelmora_install_packages() {
