@@ -24,7 +24,8 @@ public:
     ServiceNoticeDialog *serviceNotice() const { return m_notice; }
 
     // The start sequence: set the feed, then the service check. Started by
-    // the constructor, awaited by nobody.
+    // the constructor once the reader's first chapter is on the screen,
+    // awaited by nobody.
     QCoro::Task<> _init();
     // "检查更新..." and the upgrade icon: set the feed, check in the foreground.
     QCoro::Task<> _handleMenuSelection();
@@ -41,7 +42,14 @@ public:
 Q_SIGNALS:
     void serviceCheckFinished();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void startAfterFirstFrame();
+    void startNow();
+
+    QPointer<QWidget> m_frameWindow;
     BibleHomePage *m_reader;
     QPointer<ServiceNoticeDialog> m_notice;
 };

@@ -7,6 +7,7 @@
 #include "shell/theme.h"
 #include "shell/toast_layer.h"
 #include "bible/bible_home_page.h"
+#include "platform/media_engine.h"
 #include "update/update_feed_client.h"
 #include "video/video_home.h"
 
@@ -90,7 +91,12 @@ MyApp::MyApp(QWidget *parent)
     UpdateFeedClient::instance()->setWindowParent(this);
     connect(m_menu, &AppMenu::checkForUpdatesTriggered, m_home, [this] { m_home->_handleMenuSelection(); });
     m_home->reader()->setUpgradeVisible(!m_menu->isNative());
-    BibleHomePage::setVideoHomeFactory([] { return new VideoHome; });
+    BibleHomePage::setVideoHomeFactory([] {
+        // The first media screen starts the engine, off the GUI thread, so
+        // that it is ready by the time a player is opened from it.
+        MediaEngine::initializeInBackground();
+        return new VideoHome;
+    });
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)
