@@ -82,6 +82,7 @@ bool HomePage::eventFilter(QObject *watched, QEvent *event)
 
 void HomePage::startNow()
 {
+    Q_EMIT firstFrameShown();
     _init();
 }
 

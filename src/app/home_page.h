@@ -41,6 +41,9 @@ public:
 
 Q_SIGNALS:
     void serviceCheckFinished();
+    // The reader's first load has reached the screen; the start sequence
+    // begins right after.
+    void firstFrameShown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
