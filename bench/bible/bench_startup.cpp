@@ -1,9 +1,14 @@
-// Start-up figures: from process start to the first chapter's rows stored in
-// the reader state, and to the first frame that shows them; peak RSS. The
-// media engine initialises in parallel, as in a normal start.
+// Start-up figures of the program against a bare Qt window, in the same run:
+// from process start to the first chapter's rows stored in the reader state
+// and to the first frame that shows them, and the peak RSS at that frame;
+// the same two figures for bench_bare_window (one 600 x 500 label of Chinese
+// text), and the ratios of the medians.
 //
-// Without arguments the driver runs itself several times (fresh processes)
-// and prints every run and the medians.
+// Without arguments (or with a run count) the driver alternates fresh
+// processes of both programs, so that both see the same load, and prints
+// every run, the medians and the ratios.
+
+#include "first_frame_probe.h"
 
 #include "app/application.h"
 #include "app/home_page.h"
@@ -14,79 +19,73 @@
 #include "bible/verse_list_view.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QWidget>
 #include <QTimer>
-
-#include <sys/resource.h>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-struct FirstFrameWatcher : QObject
-{
-    double storedAt = 0;
-    double startedAt = 0;
-    QWidget *viewport = nullptr;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == viewport && event->type() == QEvent::Paint && storedAt > 0) {
-            // The frame is this paint; report once it has run.
-            QTimer::singleShot(0, qApp, [this] {
-                const double frameAt = nowMs();
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                std::printf("stored_ms %.1f frame_ms %.1f peak_rss_kb %ld\n", storedAt - startedAt,
-                            frameAt - startedAt, usage.ru_maxrss);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-            viewport->removeEventFilter(this);
-        }
-        return false;
-    }
-};
-
 int runOnce(int argc, char *argv[])
 {
-    const char *spawned = std::getenv("PELMORA_BENCH_SPAWNED_MS");
-    FirstFrameWatcher watcher;
-    watcher.startedAt = spawned ? std::atof(spawned) : nowMs();
-    std::freopen("/dev/null", "w", stderr); // the debug lines are not part of the figures
+    FirstFrameProbe probe(FirstFrameProbe::spawnedAt());
+    double storedAt = 0;
+    if (!std::freopen("/dev/null", "w", stderr)) // the debug lines are not part of the figures
+        return 1;
     return runApplication(argc, argv, [&](MyApp &root) {
         BibleHomePage *reader = root.homePage()->reader();
-        QObject::connect(reader->state(), &BibleHomePageState::changed, &watcher, [&watcher, reader] {
-            if (watcher.storedAt > 0 || reader->state()->verseList.isEmpty())
+        QObject::connect(reader->state(), &BibleHomePageState::changed, &probe, [&probe, &storedAt, reader, startedAt = FirstFrameProbe::spawnedAt()] {
+            if (storedAt > 0 || reader->state()->verseList.isEmpty())
                 return;
-            watcher.storedAt = nowMs();
+            storedAt = FirstFrameProbe::nowMs();
+            std::printf("stored_ms %.1f ", storedAt - startedAt);
             // The body is built by this rebuild; its first paint is the frame.
-            QTimer::singleShot(0, &watcher, [&watcher, reader] {
-                watcher.viewport = reader->readerBody()->verseList()->viewport();
-                watcher.viewport->installEventFilter(&watcher);
-                watcher.viewport->update();
+            QTimer::singleShot(0, &probe, [&probe, reader] {
+                probe.watch(reader->readerBody()->verseList()->viewport(), [] { return true; });
             });
         });
     });
 }
 
+struct Run
+{
+    double storedMs = 0;
+    double frameMs = 0;
+    double peakRssKb = 0;
+};
+
+// Runs program once as a fresh process; false when it printed no figures.
+bool spawn(const std::string &program, Run &run)
+{
+    char spawnedAt[64];
+    std::snprintf(spawnedAt, sizeof spawnedAt, "%.3f", FirstFrameProbe::nowMs());
+    setenv("PELMORA_BENCH_SPAWNED_MS", spawnedAt, 1);
+    FILE *child = popen(program.c_str(), "r");
+    if (!child)
+        return false;
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, child) != nullptr;
+    pclose(child);
+    if (!read)
+        return false;
+    const char *frame = std::strstr(line, "frame_ms");
+    if (const char *stored = std::strstr(line, "stored_ms"))
+        std::sscanf(stored, "stored_ms %lf", &run.storedMs);
+    return frame && std::sscanf(frame, "frame_ms %lf peak_rss_kb %lf", &run.frameMs, &run.peakRssKb) == 2;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    if (values.empty())
+        return 0;
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
@@ -102,31 +101,45 @@ int main(int argc, char *argv[])
         return 1;
     setenv("XDG_DATA_HOME", dataHome, 1);
     setenv("XDG_CONFIG_HOME", dataHome, 1);
+    setenv("XDG_CACHE_HOME", dataHome, 1);
 
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::vector<double> stored, frame, rss;
+    std::string self = argv[0];
+    const std::string dir = self.find('/') == std::string::npos ? "." : self.substr(0, self.rfind('/'));
+    const std::string bare = "\"" + dir + "/bench_bare_window\"";
+    const std::string pelmora = "\"" + self + "\" --once";
+
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    std::vector<double> stored, frame, rss, bareFrame, bareRss;
     for (int i = 0; i < runs; ++i) {
-        char spawnedAt[64];
-        std::snprintf(spawnedAt, sizeof spawnedAt, "%.3f", nowMs());
-        setenv("PELMORA_BENCH_SPAWNED_MS", spawnedAt, 1);
-        const std::string command = std::string("\"") + argv[0] + "\" --once";
-        FILE *child = popen(command.c_str(), "r");
-        if (!child)
-            return 1;
-        double s = 0, f = 0, r = 0;
-        if (std::fscanf(child, "stored_ms %lf frame_ms %lf peak_rss_kb %lf", &s, &f, &r) == 3) {
-            stored.push_back(s);
-            frame.push_back(f);
-            rss.push_back(r);
-            std::printf("run %d: first chapter stored %.1f ms, first frame %.1f ms, peak RSS %.1f MiB\n", i + 1, s, f,
-                        r / 1024);
+        Run b, p;
+        if (spawn(bare, b)) {
+            bareFrame.push_back(b.frameMs);
+            bareRss.push_back(b.peakRssKb);
+            std::printf("run %d: bare window: first frame %.1f ms, peak RSS %.1f MiB\n", i + 1, b.frameMs,
+                        b.peakRssKb / 1024);
         } else {
-            std::printf("run %d: no figures\n", i + 1);
+            std::printf("run %d: bare window: no figures\n", i + 1);
         }
-        pclose(child);
+        if (spawn(pelmora, p)) {
+            stored.push_back(p.storedMs);
+            frame.push_back(p.frameMs);
+            rss.push_back(p.peakRssKb);
+            std::printf("run %d: Pelmora: first chapter stored %.1f ms, first frame %.1f ms, peak RSS %.1f MiB\n", i + 1,
+                        p.storedMs, p.frameMs, p.peakRssKb / 1024);
+        } else {
+            std::printf("run %d: Pelmora: no figures\n", i + 1);
+        }
+        std::fflush(stdout);
     }
-    std::printf("median: first chapter stored %.1f ms (target 150 ms), first frame %.1f ms, peak RSS %.1f MiB\n",
-                median(stored), median(frame), median(rss) / 1024);
+    const double bareFrameMs = median(bareFrame), bareRssKb = median(bareRss);
+    const double frameMs = median(frame), rssKb = median(rss);
+    std::printf("median of %zu bare windows: first frame %.1f ms, peak RSS %.1f MiB\n", bareFrame.size(), bareFrameMs,
+                bareRssKb / 1024);
+    std::printf("median of %zu Pelmora starts: first chapter stored %.1f ms, first frame %.1f ms, peak RSS %.1f MiB\n",
+                frame.size(), median(stored), frameMs, rssKb / 1024);
+    if (bareFrameMs > 0 && bareRssKb > 0)
+        std::printf("ratio to the bare window: first frame %.2fx, peak RSS %.2fx (goal: both <= 1.50x)\n",
+                    frameMs / bareFrameMs, rssKb / bareRssKb);
     std::string cleanup = std::string("rm -rf ") + dataHome;
     return std::system(cleanup.c_str()) == 0 ? 0 : 0;
 }

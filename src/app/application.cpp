@@ -3,7 +3,6 @@
 #include "build_config.h"
 
 #include "app/my_app.h"
-#include "platform/media_engine.h"
 #include "utils/debug_log.h"
 #include "utils/preference_store.h"
 
@@ -30,7 +29,10 @@ int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &o
 
     MyApp root;
     setupWindow(&root);
-    MediaEngine::initializeInBackground();
+    // The media engine is not started here: loading libVLC's plugins takes
+    // one of the two cores and tens of MiB while the first chapter is being
+    // drawn, for a player that may never be opened. The catalogue screen, the
+    // only way to a player, starts it without waiting (see MyApp).
     if (onRootCreated)
         onRootCreated(root);
 

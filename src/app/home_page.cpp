@@ -2,14 +2,19 @@
 
 #include "app/service_notice_dialog.h"
 #include "bible/bible_home_page.h"
+#include "bible/bible_home_page_state.h"
 #include "net/api/hosts.h"
 #include "net/repository/my_repository.h"
 #include "update/update_feed_client.h"
 #include "utils/debug_log.h"
 #include "utils/utils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QScopeGuard>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -32,7 +37,53 @@ HomePage::HomePage(QWidget *parent)
     layout->addWidget(m_reader);
     connect(m_reader, &BibleHomePage::upgradeRequested, this, [this] { _handleMenuSelection(); });
     if (g_startSequence)
-        _init();
+        startAfterFirstFrame();
+}
+
+// The service check brings up the whole network stack (the HTTP client, its
+// cookie jar, name resolution) on the GUI thread, and the first frame needs
+// none of it: the start sequence waits until the reader's first load has
+// ended and the window has painted its outcome. The sequence itself is
+// unchanged, and nothing waits for it.
+void HomePage::startAfterFirstFrame()
+{
+    connect(m_reader->state(), &BibleHomePageState::startFinished, this, [this] {
+        QWidget *frame = window();
+        if (!frame->isVisible()) {
+            // No frame to wait for (a hidden window): start on the next pass.
+            QTimer::singleShot(0, this, &HomePage::startNow);
+            return;
+        }
+        // The load's rebuild has asked for a repaint; the window's next
+        // update request paints it (Qt delivers it to the widget or, when
+        // the platform paces updates, to its native window). Start right
+        // after that.
+        m_frameWindow = frame;
+        frame->installEventFilter(this);
+        if (frame->windowHandle())
+            frame->windowHandle()->installEventFilter(this);
+        frame->update();
+    }, Qt::SingleShotConnection);
+}
+
+bool HomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest && m_frameWindow
+        && (watched == m_frameWindow || watched == m_frameWindow->windowHandle())) {
+        m_frameWindow->removeEventFilter(this);
+        if (m_frameWindow->windowHandle())
+            m_frameWindow->windowHandle()->removeEventFilter(this);
+        m_frameWindow.clear();
+        // Queued behind the paint this request is about to run.
+        QTimer::singleShot(0, this, &HomePage::startNow);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePage::startNow()
+{
+    Q_EMIT firstFrameShown();
+    _init();
 }
 
 QString HomePage::updateFeedUrl()

@@ -24,7 +24,8 @@ public:
     ServiceNoticeDialog *serviceNotice() const { return m_notice; }
 
     // The start sequence: set the feed, then the service check. Started by
-    // the constructor, awaited by nobody.
+    // the constructor once the reader's first chapter is on the screen,
+    // awaited by nobody.
     QCoro::Task<> _init();
     // "检查更新..." and the upgrade icon: set the feed, check in the foreground.
     QCoro::Task<> _handleMenuSelection();
@@ -40,8 +41,18 @@ public:
 
 Q_SIGNALS:
     void serviceCheckFinished();
+    // The reader's first load has reached the screen; the start sequence
+    // begins right after.
+    void firstFrameShown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startAfterFirstFrame();
+    void startNow();
+
+    QPointer<QWidget> m_frameWindow;
     BibleHomePage *m_reader;
     QPointer<ServiceNoticeDialog> m_notice;
 };

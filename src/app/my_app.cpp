@@ -7,6 +7,7 @@
 #include "shell/theme.h"
 #include "shell/toast_layer.h"
 #include "bible/bible_home_page.h"
+#include "platform/media_engine.h"
 #include "update/update_feed_client.h"
 #include "video/video_home.h"
 
@@ -82,15 +83,37 @@ MyApp::MyApp(QWidget *parent)
     , m_home(new HomePage)
     , m_overlay(new LoadingOverlay(m_home))
     , m_toasts(nullptr)
-    , m_menu(new AppMenu(this))
+    , m_menu(nullptr)
 {
     setWindowTitle(kTitle);
     m_stack->setRoot(m_overlay);
     m_toasts = new ToastLayer(this);
     UpdateFeedClient::instance()->setWindowParent(this);
-    connect(m_menu, &AppMenu::checkForUpdatesTriggered, m_home, [this] { m_home->_handleMenuSelection(); });
-    m_home->reader()->setUpgradeVisible(!m_menu->isNative());
-    BibleHomePage::setVideoHomeFactory([] { return new VideoHome; });
+#ifdef Q_OS_MACOS
+    // The native menu bar is the only way to the update check there.
+    appMenu();
+#else
+    // Until the menu shows whether the platform has a native bar, the
+    // reader offers its own icon (as it does wherever there is none).
+    m_home->reader()->setUpgradeVisible(true);
+    connect(m_home, &HomePage::firstFrameShown, this, &MyApp::appMenu);
+#endif
+    BibleHomePage::setVideoHomeFactory([] {
+        // The first media screen starts the engine, off the GUI thread, so
+        // that it is ready by the time a player is opened from it.
+        MediaEngine::initializeInBackground();
+        return new VideoHome;
+    });
+}
+
+AppMenu *MyApp::appMenu()
+{
+    if (!m_menu) {
+        m_menu = new AppMenu(this);
+        connect(m_menu, &AppMenu::checkForUpdatesTriggered, m_home, [this] { m_home->_handleMenuSelection(); });
+        m_home->reader()->setUpgradeVisible(!m_menu->isNative());
+    }
+    return m_menu;
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

@@ -25,7 +25,10 @@ public:
     HomePage *homePage() const { return m_home; }
     LoadingOverlay *loadingOverlay() const { return m_overlay; }
     ToastLayer *toastLayer() const { return m_toasts; }
-    AppMenu *appMenu() const { return m_menu; }
+    // Made on first use, or right after the first frame: a menu bar costs
+    // the style's icons (and the image plugins behind them) at start, for a
+    // bar that most desktops never show.
+    AppMenu *appMenu();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

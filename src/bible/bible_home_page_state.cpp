@@ -7,6 +7,7 @@
 #include "utils/utils.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <qcoro/qcorofuture.h>
 
@@ -49,6 +50,8 @@ QCoro::Task<> BibleHomePageState::_init()
     } catch (const std::exception &e) {
         // Without the preference the start ends here; the indicator stays.
         DebugLog::line(QString::fromUtf8(e.what()));
+        if (self)
+            Q_EMIT self->startFinished();
         co_return;
     }
     if (!self)
@@ -92,6 +95,12 @@ BibleHomePageState::resultsOf(QFuture<BibleDatabase::Outcome> job)
 
 QCoro::Task<> BibleHomePageState::initDb()
 {
+    QPointer<BibleHomePageState> self(this);
+    // On every way out: after the rebuild or the failure toast.
+    auto finished = qScopeGuard([self] {
+        if (self)
+            Q_EMIT self->startFinished();
+    });
     const QString folder = BibleDatabase::databasesPath();
     DebugLog::line(QStringLiteral("databasesPath: ") + folder);
     const QString path = BibleDatabase::installedPath(folder);

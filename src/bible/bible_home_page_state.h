@@ -87,6 +87,9 @@ public:
 
 Q_SIGNALS:
     void changed();                       // rebuild the screen
+    // initDb has ended, whether it showed the chapter or failed (its rebuild
+    // or its toast comes first), or the start ended before it.
+    void startFinished();
     void searchScrollToTopRequested();    // animate the result list to its top (300 ms)
 
 private:

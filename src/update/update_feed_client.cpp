@@ -6,6 +6,7 @@
 #include "shell/navigator_util.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
@@ -69,7 +70,9 @@ QCoro::Task<> UpdateFeedClient::runCheck(QString url)
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network.get(request);
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkReply *reply = m_network->get(request);
     QByteArray body;
     bool tooLarge = false;
     connect(reply, &QNetworkReply::readyRead, reply, [reply, &body, &tooLarge] {

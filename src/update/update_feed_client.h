@@ -2,13 +2,13 @@
 
 #include "update/appcast.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include "update/update_window.h"
+class QNetworkAccessManager;
 class QWidget;
 
 // The application's update check: reads a Sparkle-style feed, picks the
@@ -52,7 +52,8 @@ private:
     QCoro::Task<> runCheck(QString url);
     UpdateWindow *ensureWindow();
 
-    QNetworkAccessManager m_network;
+    // Made by the first check: the program starts without a network stack.
+    QNetworkAccessManager *m_network = nullptr;
     QString m_feedUrl;
     QString m_currentVersion;
     QPointer<QWidget> m_windowParent;

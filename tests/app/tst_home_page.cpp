@@ -5,7 +5,10 @@
 #include "app/service_notice_dialog.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
+#include "bible/reader_body.h"
+#include "bible/verse_list_view.h"
 #include "build_config.h"
+#include "utils/debug_log.h"
 #include "net/api/apis.h"
 #include "net/api/hosts.h"
 #include "net/protocol/models.h"
@@ -20,13 +23,48 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(Answer)
+
+namespace {
+
+// Writes kLine into the debug lines when the widget that target() names
+// (once it exists) paints for the first time.
+class PaintMarker : public QObject
+{
+public:
+    static inline const QString kLine = QStringLiteral("<verse list painted>");
+
+    explicit PaintMarker(std::function<QWidget *()> target)
+        : m_target(std::move(target))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintMarker() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Paint && watched == m_target()) {
+            m_done = true;
+            DebugLog::line(kLine);
+        }
+        return false;
+    }
+
+private:
+    std::function<QWidget *()> m_target;
+    bool m_done = false;
+};
+
+} // namespace
 
 // The home page's start sequence (service check and notice), the application
 // menu and the update check with its feed, against real servers on loopback.
@@ -158,6 +196,64 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog.isNull());
         QTest::qWait(50);
         QVERIFY(m_opened.isEmpty());
+    }
+
+    // The start sequence of a real start: the service check (and with it the
+    // network stack) comes after the frame that shows the first chapter, and
+    // still comes when the database cannot be installed.
+    void startSequenceFollowsTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("assetPresent");
+        QTest::newRow("first chapter shown") << true;
+        QTest::newRow("database asset missing") << false;
+    }
+
+    void startSequenceFollowsTheFirstFrame()
+    {
+        QFETCH(bool, assetPresent);
+        m_server->on("/system/get/checkService", Answer::envelope(200, "{\"type\":0}"));
+        const QString asset = qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db");
+        if (!assetPresent)
+            BibleDatabase::setAssetPath(m_dir.filePath(QStringLiteral("missing.db")));
+        HomePage::setStartSequenceEnabled(true);
+        // Installs started by the readers of earlier cases write the same
+        // file: let them end first.
+        QThreadPool::globalInstance()->waitForDone();
+        auto restore = qScopeGuard([asset] {
+            HomePage::setStartSequenceEnabled(false);
+            BibleDatabase::setAssetPath(asset);
+        });
+
+        DebugLines log;
+        MyApp root;
+        // Marks the first paint of the verse list among the debug lines.
+        PaintMarker marker([&root]() -> QWidget * {
+            ReaderBody *body = root.homePage()->reader()->readerBody();
+            return body ? body->verseList()->viewport() : nullptr;
+        });
+        setupWindow(&root);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/system/get/checkService").size(), 1, 20000);
+        QTRY_VERIFY(log.contains(QStringLiteral("_checkService==")));
+
+        const QStringList lines = log.all();
+        const auto indexOf = [&lines](const QString &start) {
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines[i].startsWith(start))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        const qsizetype request = indexOf(QStringLiteral("---api-request--->"));
+        QVERIFY(request >= 0);
+        QVERIFY(indexOf(QStringLiteral("databasesPath: ")) < request);
+        if (assetPresent) {
+            QVERIFY(indexOf(QStringLiteral("titleList= ")) >= 0);
+            QVERIFY(indexOf(QStringLiteral("titleList= ")) < request);
+            QVERIFY(indexOf(PaintMarker::kLine) >= 0);
+            QVERIFY(indexOf(PaintMarker::kLine) < request);
+        } else {
+            QVERIFY(root.homePage()->reader()->isLoading());
+        }
     }
 
     void failingServiceCheckStillRecordsItsDate()
