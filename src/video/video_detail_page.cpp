@@ -135,7 +135,8 @@ void VideoDetailPage::rebuild()
     appBar()->setTitle(item ? item->title.value_or(QString()) : QString());
     m_rate->setText(PlaybackRate::label(m_state->playbackRate));
 
-    m_disc->setVisible(m_state->isAudio);
+    // The failure card takes the disc's place until a load works.
+    m_disc->setVisible(m_state->isAudio && !m_state->failure);
     if (m_state->isAudio) {
         m_disc->setUrl(item ? item->img.value_or(QString()) : QString());
         m_disc->setTurns(m_state->discTurns);
