@@ -7,36 +7,53 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-namespace {
-
-class Veil : public QWidget
+LoadingVeil::LoadingVeil(QWidget *parent)
+    : QWidget(parent)
+    , m_indicator(new CircularProgressIndicator(this, 4))
 {
-public:
-    using QWidget::QWidget;
+    setObjectName(QStringLiteral("loadingVeil"));
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(parent->rect());
+    parent->installEventFilter(this);
+    hide();
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QColor grey = Theme::kGrey;
-        grey.setAlphaF(0.4f);
-        p.fillRect(rect(), grey);
-    }
-};
+bool LoadingVeil::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
 
-} // namespace
+void LoadingVeil::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor grey = Theme::kGrey;
+    grey.setAlphaF(0.4f);
+    p.fillRect(rect(), grey);
+}
+
+void LoadingVeil::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize s = m_indicator->sizeHint();
+    m_indicator->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+}
+
+void LoadingVeil::keyPressEvent(QKeyEvent *event)
+{
+    // The Back action is swallowed while the veil is up.
+    if (event->matches(QKeySequence::Back) || event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape)
+        return;
+    QWidget::keyPressEvent(event);
+}
 
 LoadingOverlay::LoadingOverlay(QWidget *content, QWidget *parent)
     : QWidget(parent)
     , m_content(content)
-    , m_veil(new Veil(this))
-    , m_indicator(new CircularProgressIndicator(m_veil, 4))
+    , m_veil(new LoadingVeil(this))
 {
     content->setParent(this);
-    m_veil->setObjectName(QStringLiteral("loadingVeil"));
-    m_veil->setFocusPolicy(Qt::StrongFocus);
-    m_veil->installEventFilter(this);
-    m_veil->hide();
     auto *controller = LoadingOverlayController::instance();
     connect(controller, &LoadingOverlayController::shownChanged, this, &LoadingOverlay::setVeilShown);
     setVeilShown(controller->isShown());
@@ -49,6 +66,8 @@ bool LoadingOverlay::isVeilShown() const
 
 void LoadingOverlay::setVeilShown(bool shown)
 {
+    // A load that names a page covers that page only.
+    shown = shown && !LoadingOverlayController::instance()->owner();
     m_veil->setVisible(shown);
     if (shown) {
         m_veil->raise();
@@ -61,18 +80,4 @@ void LoadingOverlay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_content->setGeometry(rect());
-    m_veil->setGeometry(rect());
-    const QSize s = m_indicator->sizeHint();
-    m_indicator->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
-}
-
-bool LoadingOverlay::eventFilter(QObject *watched, QEvent *event)
-{
-    // The Back action is swallowed while the veil is up.
-    if (watched == m_veil && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Back) || key->key() == Qt::Key_Back || key->key() == Qt::Key_Escape)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -4,10 +4,30 @@
 
 class CircularProgressIndicator;
 
-// Wraps the home page. While shown, a grey veil at 40 % opacity with a
-// circular progress indicator covers the home page (and only it: pages pushed
-// later lie above it), takes the clicks and swallows the Back key. No
-// transitions: it appears and disappears at once.
+// The loading veil: a grey layer at 40 % opacity with a circular progress
+// indicator in its centre. It takes the clicks over what it covers and
+// swallows the Back key while it has the focus. It fills its parent.
+class LoadingVeil : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LoadingVeil(QWidget *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    CircularProgressIndicator *m_indicator;
+};
+
+// Wraps the home page: its veil shows while the loading overlay is on for
+// no particular page. Pages pushed later lie above it and are not covered;
+// a page that names itself as the owner of a load shows a veil of its own
+// (Page). No transitions: it appears and disappears at once.
 class LoadingOverlay : public QWidget
 {
     Q_OBJECT
@@ -20,12 +40,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setVeilShown(bool shown);
 
     QWidget *m_content;
-    QWidget *m_veil;
-    CircularProgressIndicator *m_indicator;
+    LoadingVeil *m_veil;
 };

@@ -1,7 +1,9 @@
 #include "page.h"
 
 #include "shell/app_bar.h"
+#include "shell/loading_overlay.h"
 #include "shell/theme.h"
+#include "shell/toast.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -20,6 +22,32 @@ Page::Page(QWidget *parent)
     m_appBar = new AppBar(this);
     m_layout->addWidget(m_appBar);
     connect(m_appBar, &AppBar::backClicked, this, &Page::backRequested);
+    connect(LoadingOverlayController::instance(), &LoadingOverlayController::shownChanged, this,
+            &Page::updateLoadingVeil);
+}
+
+LoadingVeil *Page::loadingVeil() const
+{
+    return m_veil;
+}
+
+void Page::updateLoadingVeil()
+{
+    auto *controller = LoadingOverlayController::instance();
+    const bool shown = controller->isShown() && controller->owner() == this;
+    if (!shown) {
+        if (m_veil)
+            m_veil->hide();
+        return;
+    }
+    if (!m_body)
+        return;
+    if (!m_veil)
+        m_veil = new LoadingVeil(m_body);
+    m_veil->show();
+    m_veil->raise();
+    if (isVisible())
+        m_veil->setFocus();
 }
 
 void Page::setBody(QWidget *body)

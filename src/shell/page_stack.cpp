@@ -111,6 +111,8 @@ void PageStack::pop()
         return;
     finishRunningAnimation();
     QPointer<QWidget> leaving = m_pages.takeLast();
+    if (auto *page = qobject_cast<Page *>(leaving.data()))
+        Q_EMIT page->leaving();
     QPointer<QWidget> revealed = top();
     if (revealed) {
         revealed->setGeometry(-parallax(), 0, width(), height());

@@ -9,17 +9,21 @@
 namespace {
 
 constexpr int kTitleGap = 4;
+constexpr int kSummaryGap = 2;
 const QColor kSummaryGrey(0x9E, 0x9E, 0x9E);
 const QColor kSearchBorder(0x21, 0x96, 0xF3);
 
-QFont titleFont(const QFont &base, CatalogueTile::Style style)
+// Line breaks and tabs in a title or summary read as spaces: each is shown
+// on one line.
+QString oneLine(const QString &text)
 {
-    QFont font = base;
-    if (style == CatalogueTile::Style::Catalogue) {
-        font.setPixelSize(16);
-        font.setWeight(QFont::Bold);
+    QString line = text;
+    for (QChar &c : line) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
     }
-    return font;
+    return line;
 }
 
 } // namespace
@@ -48,32 +52,82 @@ void CatalogueTile::setItem(const NewVideoListModel &item, int index)
     update();
 }
 
+QFont CatalogueTile::titleFont() const
+{
+    QFont title = font();
+    if (m_style == Style::Catalogue) {
+        title.setPixelSize(16);
+        title.setWeight(QFont::Bold);
+    }
+    return title;
+}
+
+CatalogueTile::Parts CatalogueTile::layoutParts() const
+{
+    const int titleHeight = QFontMetrics(titleFont()).height();
+    const int summaryHeight = m_style == Style::Catalogue ? QFontMetrics(font()).height() : 0;
+    const int lines = kTitleGap + titleHeight + (summaryHeight > 0 ? kSummaryGap + summaryHeight : 0);
+
+    // The widest cover that fits the cell's width and leaves room for the
+    // lines below it, in the 200:130 shape.
+    int coverWidth = std::min(width(), kCoverWidth);
+    const int heightLeft = std::max(0, height() - lines);
+    coverWidth = std::min(coverWidth, heightLeft * kCoverWidth / kCoverHeight);
+    const int coverHeight = coverWidth * kCoverHeight / kCoverWidth;
+
+    Parts parts;
+    parts.cover = QRect((width() - coverWidth) / 2, 0, coverWidth, coverHeight);
+    // The lines span the cover's column, or the whole cell when the cover has
+    // had to shrink below it.
+    const int columnWidth = std::min(width(), kCoverWidth);
+    const int columnLeft = (width() - columnWidth) / 2;
+    int y = coverHeight + kTitleGap;
+    parts.title = QRect(columnLeft, y, columnWidth, titleHeight);
+    if (summaryHeight > 0) {
+        y += titleHeight + kSummaryGap;
+        parts.summary = QRect(columnLeft, y, columnWidth, summaryHeight);
+    }
+    return parts;
+}
+
+QRect CatalogueTile::coverRect() const
+{
+    return m_cover->geometry();
+}
+
+QRect CatalogueTile::titleRect() const
+{
+    return layoutParts().title;
+}
+
+QRect CatalogueTile::summaryRect() const
+{
+    return layoutParts().summary;
+}
+
 void CatalogueTile::resizeEvent(QResizeEvent *)
 {
-    const int coverWidth = std::min(width(), kCoverWidth);
-    m_cover->setGeometry((width() - coverWidth) / 2, 0, coverWidth, kCoverHeight);
+    m_cover->setGeometry(layoutParts().cover);
 }
 
 void CatalogueTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect column = m_cover->geometry();
-    int y = column.bottom() + 1 + kTitleGap;
+    const Parts parts = layoutParts();
 
-    const QFont title = titleFont(font(), m_style);
+    const QFont title = titleFont();
     const QFontMetrics titleMetrics(title);
     painter.setFont(title);
     painter.setPen(m_style == Style::Catalogue ? Theme::textPrimary() : kSummaryGrey);
-    painter.drawText(QRect(column.left(), y, column.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_title, Qt::ElideRight, column.width()));
+    painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(oneLine(m_title), Qt::ElideRight, parts.title.width()));
     if (m_style == Style::Search)
         return;
-    y += titleMetrics.height() + 2;
     const QFontMetrics summaryMetrics(font());
     painter.setFont(font());
     painter.setPen(kSummaryGrey);
-    painter.drawText(QRect(column.left(), y, column.width(), summaryMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     summaryMetrics.elidedText(m_summary, Qt::ElideRight, column.width()));
+    painter.drawText(parts.summary, Qt::AlignLeft | Qt::AlignVCenter,
+                     summaryMetrics.elidedText(oneLine(m_summary), Qt::ElideRight, parts.summary.width()));
 }
 
 void CatalogueTile::mousePressEvent(QMouseEvent *event)

@@ -8,7 +8,10 @@ class NetworkImageView;
 
 // One catalogue item in a grid: the cover (200 × 130 at most, scaled to
 // cover, corners of radius 5), then the title and, on the catalogue screen,
-// the summary, each cut with an ellipsis. The search screen's variant frames
+// the summary, each one whole line cut with an ellipsis. The cover scales
+// with the cell and keeps its 200:130 shape; it gives up height first when
+// the cell is too short for it and the lines below, so the lines are never
+// cut through. The search screen's variant frames
 // the cover in blue and shows only the title, in grey. An item without a
 // cover shows the image view's failure placeholder; one without a title or
 // summary shows an empty line, so every tile of a grid lines up.
@@ -27,6 +30,12 @@ public:
     void setItem(const NewVideoListModel &item, int index);
     int index() const { return m_index; }
     QString title() const { return m_title; }
+    QString summary() const { return m_summary; }
+    // Where the parts are drawn at the tile's present size; the summary's is
+    // empty on the search screen.
+    QRect coverRect() const;
+    QRect titleRect() const;
+    QRect summaryRect() const;
     NetworkImageView *cover() const { return m_cover; }
 
 Q_SIGNALS:
@@ -39,6 +48,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    struct Parts
+    {
+        QRect cover;
+        QRect title;
+        QRect summary;
+    };
+    Parts layoutParts() const;
+    QFont titleFont() const;
+
     Style m_style;
     NetworkImageView *m_cover;
     QString m_title;

@@ -32,7 +32,20 @@ DetailDrawer::DetailDrawer(QWidget *parent)
     setObjectName(QStringLiteral("detailDrawer"));
     m_panel->setObjectName(QStringLiteral("drawerPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("#drawerPanel { background: rgba(221,221,221,51); }"));
+    // Scroll bars in the drawer's own dark look: a light thumb on a clear
+    // track, no arrows, no corner square.
+    m_panel->setStyleSheet(QStringLiteral(
+            "#drawerPanel { background: rgba(221,221,221,51); }"
+            "#drawerPanel QAbstractScrollArea, #drawerPanel QAbstractScrollArea > QWidget { background: transparent; }"
+            "#drawerPanel QAbstractScrollArea::corner { background: transparent; border: none; }"
+            "#drawerPanel QScrollBar:vertical { background: transparent; width: 8px; margin: 0; border: none; }"
+            "#drawerPanel QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; border: none; }"
+            "#drawerPanel QScrollBar::handle { background: rgba(255,255,255,90); border-radius: 4px; }"
+            "#drawerPanel QScrollBar::handle:hover { background: rgba(255,255,255,150); }"
+            "#drawerPanel QScrollBar::handle:vertical { min-height: 24px; }"
+            "#drawerPanel QScrollBar::handle:horizontal { min-width: 24px; }"
+            "#drawerPanel QScrollBar::add-line, #drawerPanel QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+            "#drawerPanel QScrollBar::add-page, #drawerPanel QScrollBar::sub-page { background: none; }"));
 
     auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 40, 0, 40);
@@ -114,9 +127,32 @@ void DetailDrawer::setIntro(const std::optional<QString> &body)
     m_intro->setBody(body);
 }
 
+void DetailDrawer::setPassThrough(const QList<QWidget *> &widgets)
+{
+    for (QWidget *widget : widgets) {
+        m_passThrough.append(widget);
+        widget->installEventFilter(this);
+    }
+    updateMask();
+}
+
+void DetailDrawer::updateMask()
+{
+    QRegion region(rect());
+    for (const auto &widget : m_passThrough) {
+        if (widget && widget->isVisible())
+            region -= QRect(widget->mapTo(parentWidget(), QPoint(0, 0)) - pos(), widget->size());
+    }
+    if (region == QRegion(rect()))
+        clearMask();
+    else
+        setMask(region);
+}
+
 void DetailDrawer::place()
 {
     setGeometry(parentWidget()->rect());
+    updateMask();
     m_panel->resize(std::min(kWidth, width()), height());
     if (m_slide->state() != QAbstractAnimation::Running)
         m_panel->move(m_open ? width() - m_panel->width() : width(), 0);
@@ -149,6 +185,8 @@ bool DetailDrawer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    else if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        updateMask(); // a pass-through widget moved
     return QWidget::eventFilter(watched, event);
 }
 

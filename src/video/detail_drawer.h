@@ -3,6 +3,7 @@
 #include "net/protocol/models.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -15,7 +16,9 @@ class QToolButton;
 
 // The detail screen's end drawer, 400 wide, sliding in from the right edge
 // over a dimmed screen; a tap on the dimmed part closes it. It shows either
-// the loop-mode switch above the playlist, or the item's intro.
+// the loop-mode switch above the playlist, or the item's intro. Widgets of
+// the screen given as pass-through are cut out of the drawer: they stay
+// visible and take their own clicks while it is open.
 class DetailDrawer : public QWidget
 {
     Q_OBJECT
@@ -30,6 +33,7 @@ public:
     void setLoopMode(qint64 loopMode);
     void setPlaylist(const QList<NewVideoListModel> &items, qint64 currentIndex);
     void setIntro(const std::optional<QString> &body);
+    void setPassThrough(const QList<QWidget *> &widgets);
 
     void open();
     void close();
@@ -51,6 +55,7 @@ protected:
 
 private:
     void place();
+    void updateMask();
 
     QWidget *m_panel;
     QStackedWidget *m_pages;
@@ -62,4 +67,5 @@ private:
     bool m_open = false;
     std::optional<QString> m_introBody;
     bool m_introSet = false;
+    QList<QPointer<QWidget>> m_passThrough;
 };

@@ -5,6 +5,7 @@
 #include "utils/app_config.h"
 #include "video/audio_disc.h"
 #include "video/detail_drawer.h"
+#include "video/load_failure_view.h"
 #include "video/playback_policy.h"
 #include "video/video_detail_page_state.h"
 #include "video/video_view.h"
@@ -104,12 +105,25 @@ QWidget *VideoDetailPage::playerWidget()
     m_disc = new AudioDisc(area);
     stack->addWidget(m_videoView, 0, 0);
     stack->addWidget(m_disc, 0, 0, Qt::AlignCenter);
+
+    // A failed detail request: a light card over the player, which may still
+    // play the previous item.
+    m_failure = new LoadFailureView(area);
+    m_failure->setAttribute(Qt::WA_StyledBackground);
+    m_failure->setStyleSheet(QStringLiteral("#loadFailure { background: rgba(255,255,255,235); border-radius: 8px; }"));
+    m_failure->setFixedWidth(260);
+    m_failure->hide();
+    connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoDetailPageState::retry);
+    stack->addWidget(m_failure, 0, 0, Qt::AlignCenter);
     return area;
 }
 
 void VideoDetailPage::rightDrawer()
 {
     m_drawer = new DetailDrawer(this);
+    // The drawer buttons stay in reach over the open drawer: one switches to
+    // the other drawer.
+    m_drawer->setPassThrough({m_playlistButton, m_introButton});
     connect(m_drawer, &DetailDrawer::loopSwitchClicked, m_state, &VideoDetailPageState::nextLoopMode);
     connect(m_drawer, &DetailDrawer::entryClicked, m_state,
             [this](int position) { m_state->tapPlaylistEntry(position); });
@@ -121,10 +135,17 @@ void VideoDetailPage::rebuild()
     appBar()->setTitle(item ? item->title.value_or(QString()) : QString());
     m_rate->setText(PlaybackRate::label(m_state->playbackRate));
 
-    m_disc->setVisible(m_state->isAudio);
+    // The failure card takes the disc's place until a load works.
+    m_disc->setVisible(m_state->isAudio && !m_state->failure);
     if (m_state->isAudio) {
         m_disc->setUrl(item ? item->img.value_or(QString()) : QString());
         m_disc->setTurns(m_state->discTurns);
+    }
+
+    m_failure->setVisible(m_state->failure.has_value());
+    if (m_state->failure) {
+        m_failure->setReason(*m_state->failure);
+        m_failure->raise();
     }
 
     m_drawer->setShowIntro(m_state->showIntro);
@@ -139,6 +160,11 @@ void VideoDetailPage::rebuild()
 void VideoDetailPage::keyPressEvent(QKeyEvent *event)
 {
     m_state->handleKey(event->key(), event->text(), event->isAutoRepeat());
+    if (event->key() == Qt::Key_Escape && m_drawer->isOpen()) {
+        m_drawer->close();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space) {
         event->accept();
         return;

@@ -9,6 +9,7 @@
 
 class AudioDisc;
 class DetailDrawer;
+class LoadFailureView;
 class QPushButton;
 class QToolButton;
 class VideoDetailPageState;
@@ -34,6 +35,7 @@ public:
     QPushButton *rateButton() const { return m_rate; }
     QPushButton *playlistButton() const { return m_playlistButton; }
     QPushButton *introButton() const { return m_introButton; }
+    LoadFailureView *failureView() const { return m_failure; }
 
     void setCanGoBack(bool canGoBack) override;
 
@@ -50,6 +52,7 @@ private:
     VideoDetailPageState *m_state;
     VideoView *m_videoView = nullptr;
     AudioDisc *m_disc = nullptr;
+    LoadFailureView *m_failure = nullptr;
     DetailDrawer *m_drawer = nullptr;
     QToolButton *m_back = nullptr;
     QPushButton *m_rate = nullptr;

@@ -4,6 +4,7 @@
 #include "net/repository/my_repository.h"
 #include "platform/keep_awake.h"
 #include "utils/debug_log.h"
+#include "video/load_failure.h"
 #include "video/media_player.h"
 #include "video/playback_policy.h"
 
@@ -99,11 +100,23 @@ QCoro::Task<> VideoDetailPageState::_getData(qint64 position)
             record = co_await repository.getSingleAudioDetailNew(item.listId);
         else
             record = co_await repository.getSingleVideoDetailNew(item.listId);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A failed request ends the load; the media playing goes on.
+        if (!self)
+            co_return;
+        DebugLog::line(QString::fromUtf8(error.what()));
+        failure = LoadFailure::reasonOf(error);
+        m_failedPosition = position;
+        Q_EMIT changed();
         co_return;
     }
-    if (!self || !record)
+    if (!self)
+        co_return;
+    if (failure) {
+        failure.reset();
+        Q_EMIT changed();
+    }
+    if (!record)
         co_return;
 
     singleVideoDetailModel = record;
@@ -116,6 +129,12 @@ QCoro::Task<> VideoDetailPageState::_getData(qint64 position)
         followPosition();
     Q_EMIT changed();
     Q_EMIT focusRequested();
+}
+
+void VideoDetailPageState::retry()
+{
+    if (failure)
+        _getData(m_failedPosition);
 }
 
 void VideoDetailPageState::followPosition()

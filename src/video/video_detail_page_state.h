@@ -51,6 +51,9 @@ public:
     bool showIntro = false;
     qint64 loopMode = -1;
     KeepAwake *keepAwake = nullptr;
+    // Why the last detail request failed, for the user; empty once a
+    // request has been answered.
+    std::optional<QString> failure;
 
     // The entry at currentIndex, or nullptr when the list has none there.
     const NewVideoListModel *currentItem() const;
@@ -66,6 +69,8 @@ public:
     void tapPlaylistEntry(qint64 position);
     void togglePlay();
     void handleKey(int key, const QString &text, bool autoRepeat);
+    // Asks again for the detail whose request failed; nothing when none did.
+    void retry();
 
 Q_SIGNALS:
     void changed();
@@ -79,4 +84,5 @@ private:
     void followPosition();
 
     bool m_followingPosition = false;
+    qint64 m_failedPosition = -1;
 };

@@ -5,6 +5,7 @@
 #include "shell/navigator_util.h"
 #include "video/category_chips.h"
 #include "video/category_column.h"
+#include "video/load_failure_view.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
 #include "video/video_detail_page.h"
@@ -41,6 +42,7 @@ VideoHome::VideoHome(std::unique_ptr<Connectivity> connectivity, QWidget *parent
     connect(search, &QToolButton::clicked, this, [this] { NavigatorUtil::pushPage(this, new VideoSearchPage); });
 
     setBody(_buildBody());
+    m_state->loadingOwner = this;
     connect(m_state, &VideoHomeState::changed, this, &VideoHome::rebuild);
     rebuild();
     m_state->start();
@@ -80,8 +82,11 @@ QWidget *VideoHome::_buildBody()
     m_empty->setStyleSheet(QStringLiteral("color: #999999;"));
     m_grid = new TileGrid(CatalogueTile::Style::Catalogue, kTileAspectRatio, m_items);
     connect(m_grid, &TileGrid::tileClicked, this, &VideoHome::openDetail);
+    m_failure = new LoadFailureView(m_items);
+    connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoHomeState::retry);
     m_items->addWidget(m_empty);
     m_items->addWidget(m_grid);
+    m_items->addWidget(m_failure);
     column->addWidget(m_items, 1);
 
     m_paging = new PagingRow(right);
@@ -99,7 +104,10 @@ void VideoHome::rebuild()
     m_column->setCategories(m_state->firstCategoryList, m_state->aid);
     m_chips->setCategories(m_state->secondCategoryList, m_state->bid);
     const auto &items = *m_state->videoList;
-    if (items.isEmpty()) {
+    if (m_state->failure) {
+        m_failure->setReason(*m_state->failure);
+        m_items->setCurrentWidget(m_failure);
+    } else if (items.isEmpty()) {
         m_items->setCurrentWidget(m_empty);
     } else {
         if (m_shownItems != m_state->videoList)

@@ -11,6 +11,7 @@
 class CategoryChips;
 class CategoryColumn;
 class Connectivity;
+class LoadFailureView;
 class PagingRow;
 class QLabel;
 class QStackedWidget;
@@ -40,6 +41,7 @@ public:
     PagingRow *pagingRow() const { return m_paging; }
     WarningRow *warningRow() const { return m_warning; }
     QLabel *emptyLabel() const { return m_empty; }
+    LoadFailureView *failureView() const { return m_failure; }
 
 private:
     QWidget *_buildBody();
@@ -52,6 +54,7 @@ private:
     CategoryChips *m_chips = nullptr;
     QStackedWidget *m_items = nullptr;
     QLabel *m_empty = nullptr;
+    LoadFailureView *m_failure = nullptr;
     TileGrid *m_grid = nullptr;
     PagingRow *m_paging = nullptr;
     // The list the grid shows: a rebuild for another reason (connectivity)

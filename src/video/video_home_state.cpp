@@ -3,6 +3,7 @@
 #include "shell/toast.h"
 #include "net/repository/my_repository.h"
 #include "utils/debug_log.h"
+#include "video/load_failure.h"
 #include "video/paging_rules.h"
 
 #include <QPointer>
@@ -16,9 +17,9 @@ namespace {
 // is still there.
 auto overlayWhileLoading(QPointer<VideoHomeState> self)
 {
-    LoadingOverlayController::show();
-    return qScopeGuard([self] {
-        LoadingOverlayController::hide();
+    const quint64 ticket = LoadingOverlayController::show(self->loadingOwner);
+    return qScopeGuard([self, ticket] {
+        LoadingOverlayController::hide(ticket);
         if (self)
             Q_EMIT self->changed();
     });
@@ -27,8 +28,7 @@ auto overlayWhileLoading(QPointer<VideoHomeState> self)
 
 // Every load below holds a QPointer to the state and checks it after each
 // co_await: the screen may have been closed while a request ran. A request
-// that fails ends its load where it is; nothing is shown to the user, and
-// the fields stored so far stay.
+// that fails ends its load where it is and sets failure.
 
 VideoHomeState::VideoHomeState(std::unique_ptr<Connectivity> service, QObject *parent)
     : QObject(parent)
@@ -70,12 +70,16 @@ void VideoHomeState::_updateConnectionStatus(ConnectivityResult result)
 {
     DebugLog::line(QStringLiteral("_updateConnectionStatus=") + connectivityText(result));
     connectionStatus = result;
+    m_statusKnown = true;
     Q_EMIT changed();
 }
 
 QCoro::Task<> VideoHomeState::_getData()
 {
     QPointer<VideoHomeState> self(this);
+    // The first load shows the overlay too: the screen has nothing to show
+    // until it ends.
+    const auto overlay = overlayWhileLoading(self);
     try {
         MyRepository firstRepository;
         const QList<FirstCategoryModel> firsts = co_await firstRepository.getFirstCategory();
@@ -83,7 +87,7 @@ QCoro::Task<> VideoHomeState::_getData()
             co_return;
         firstCategoryList = firsts;
         if (firsts.isEmpty()) {
-            Q_EMIT changed();
+            clearSelection();
             co_return;
         }
         aid = firsts.first().aid.value_or(0);
@@ -94,20 +98,14 @@ QCoro::Task<> VideoHomeState::_getData()
             co_return;
         secondCategoryList = seconds;
         if (seconds.isEmpty()) {
-            Q_EMIT changed();
+            clearSelection();
             co_return;
         }
         bid = seconds.first().bid.value_or(0);
-
-        MyRepository itemRepository;
-        const QList<NewVideoListModel> items = co_await itemRepository.getCatagoryDataById(aid, bid, page);
-        if (!self)
-            co_return;
-        videoList = std::make_shared<QList<NewVideoListModel>>(items);
-        Q_EMIT changed();
-    } catch (const std::exception &) {
+        co_await loadItems(page);
+    } catch (const std::exception &error) {
         if (self)
-            Q_EMIT changed();
+            fail(error, [this] { _getData(); });
     }
 }
 
@@ -116,18 +114,32 @@ QCoro::Task<> VideoHomeState::_changeAid(qint64 newAid)
     QPointer<VideoHomeState> self(this);
     const auto overlay = overlayWhileLoading(self);
     aid = newAid;
+    bool secondsStored = false;
     try {
         MyRepository secondRepository;
         const QList<SecondCategoryModel> seconds = co_await secondRepository.getSecondCatagory(newAid);
         if (!self)
             co_return;
         secondCategoryList = seconds;
-        if (seconds.isEmpty())
+        secondsStored = true;
+        if (seconds.isEmpty()) {
+            clearSelection();
             co_return;
+        }
         bid = seconds.first().bid.value_or(0);
         page = 0;
         co_await loadItems(0);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        // The chips of the category left behind must not stay under the
+        // new one.
+        if (!secondsStored) {
+            secondCategoryList.clear();
+            bid = 0;
+            page = 0;
+        }
+        fail(error, [this, newAid] { _changeAid(newAid); });
     }
 }
 
@@ -140,7 +152,9 @@ QCoro::Task<> VideoHomeState::_getDataByBid(qint64 newBid)
     page = 0;
     try {
         co_await loadItems(0);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (self)
+            fail(error, [this, newBid] { _getDataByBid(newBid); });
     }
 }
 
@@ -152,7 +166,9 @@ QCoro::Task<> VideoHomeState::_getDataByPage(qint64 newPage)
     page = newPage;
     try {
         co_await loadItems(newPage);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (self)
+            fail(error, [this, newPage] { _getDataByPage(newPage); });
     }
 }
 
@@ -168,6 +184,34 @@ QCoro::Task<> VideoHomeState::loadItems(qint64 itemsPage)
     if (!self)
         co_return;
     videoList = std::make_shared<QList<NewVideoListModel>>(items);
+    failure.reset();
+    m_retry = nullptr;
+}
+
+void VideoHomeState::fail(const std::exception &error, std::function<void()> retry)
+{
+    DebugLog::line(QString::fromUtf8(error.what()));
+    failure = LoadFailure::reasonOf(error);
+    videoList = std::make_shared<QList<NewVideoListModel>>();
+    m_retry = std::move(retry);
+}
+
+void VideoHomeState::clearSelection()
+{
+    bid = 0;
+    page = 0;
+    videoList = std::make_shared<QList<NewVideoListModel>>();
+    failure.reset();
+    m_retry = nullptr;
+}
+
+void VideoHomeState::retry()
+{
+    if (!m_retry)
+        return;
+    const auto load = std::move(m_retry);
+    m_retry = nullptr;
+    load();
 }
 
 void VideoHomeState::previousPage()

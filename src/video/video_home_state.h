@@ -6,10 +6,16 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The catalogue screen's state: the category tree as far as it is loaded,
 // the selection, the current page of items and the connection status, with
@@ -17,9 +23,13 @@
 // changed() and rebuilds from the fields.
 //
 // Loads are not serialised; whichever stores its lists last is shown. Each
-// load that switches the loading overlay on switches it off again on every
-// way out: success, an empty category list, a failed request, or an answer
-// that arrives after the screen has gone.
+// load switches the loading overlay on for loadingOwner and off again on
+// every way out: success, an empty category list, a failed request, or an
+// answer that arrives after the screen has gone.
+//
+// A failed request ends its load, writes the error to the debug log and
+// leaves failure set, with no items (so paging has nothing to move from),
+// until a load succeeds; retry() runs the failed load again.
 class VideoHomeState : public QObject
 {
     Q_OBJECT
@@ -45,8 +55,14 @@ public:
     qint64 aid = 0;
     qint64 bid = 0;
     qint64 page = 0;
+    // Why the last load failed, for the user; empty after a load that worked.
+    std::optional<QString> failure;
+    // The page whose loads the loading overlay marks (nullptr: the home page).
+    QPointer<QWidget> loadingOwner;
 
-    bool isOffline() const { return connectionStatus == ConnectivityResult::none; }
+    // Only a connectivity backend that has answered can say the machine is
+    // offline: before its answer, or without a backend, nothing is known.
+    bool isOffline() const { return m_statusKnown && connectionStatus == ConnectivityResult::none; }
 
     QCoro::Task<> initConnectivity();
     void _updateConnectionStatus(ConnectivityResult result);
@@ -58,6 +74,8 @@ public:
     // The paging buttons: move by one page when the rules allow, else nothing.
     void previousPage();
     void nextPage();
+    // Runs the load that failed last again; nothing when none failed.
+    void retry();
 
 Q_SIGNALS:
     // The fields changed; the screen rebuilds.
@@ -65,4 +83,11 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadItems(qint64 itemsPage);
+    void fail(const std::exception &error, std::function<void()> retry);
+    // A first-level category without second-level ones: nothing selected,
+    // nothing to page through.
+    void clearSelection();
+
+    bool m_statusKnown = false;
+    std::function<void()> m_retry;
 };

@@ -4,6 +4,7 @@
 #include "shell/icons.h"
 #include "utils/app_config.h"
 #include "shell/navigator_util.h"
+#include "video/load_failure_view.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
 #include "video/video_detail_page.h"
@@ -90,8 +91,11 @@ QWidget *VideoSearchPage::_buildBody()
     m_empty->setStyleSheet(QStringLiteral("color: #999999;"));
     m_grid = new TileGrid(CatalogueTile::Style::Search, kTileAspectRatio, m_results);
     connect(m_grid, &TileGrid::tileClicked, this, &VideoSearchPage::openDetail);
+    m_failure = new LoadFailureView(m_results);
+    connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoSearchPageState::retry);
     m_results->addWidget(m_empty);
     m_results->addWidget(m_grid);
+    m_results->addWidget(m_failure);
     column->addWidget(m_results, 1);
 
     m_paging = new PagingRow(body);
@@ -104,7 +108,10 @@ QWidget *VideoSearchPage::_buildBody()
 void VideoSearchPage::rebuild()
 {
     const auto &items = *m_state->videoList;
-    if (items.isEmpty()) {
+    if (m_state->failure) {
+        m_failure->setReason(*m_state->failure);
+        m_results->setCurrentWidget(m_failure);
+    } else if (items.isEmpty()) {
         m_results->setCurrentWidget(m_empty);
     } else {
         if (m_shownItems != m_state->videoList)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class LoadFailureView;
 class PagingRow;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,7 @@ public:
     TileGrid *grid() const { return m_grid; }
     PagingRow *pagingRow() const { return m_paging; }
     QLabel *emptyLabel() const { return m_empty; }
+    LoadFailureView *failureView() const { return m_failure; }
 
 private:
     QWidget *_buildTitleWidget();
@@ -44,6 +46,7 @@ private:
     QToolButton *m_searchIcon = nullptr;
     QStackedWidget *m_results = nullptr;
     QLabel *m_empty = nullptr;
+    LoadFailureView *m_failure = nullptr;
     TileGrid *m_grid = nullptr;
     PagingRow *m_paging = nullptr;
     std::shared_ptr<QList<NewVideoListModel>> m_shownItems;

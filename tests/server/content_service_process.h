@@ -25,12 +25,13 @@ public:
         }
     }
 
-    // Starts the service on port 0 (seeding dataDir if needed) and reads the
-    // port from its first line. False when it did not come up.
-    bool start(const QString &dataDir, const QStringList &extraArguments = {})
+    // Starts the service on listenPort, 0 for any free one (seeding dataDir
+    // if needed), and reads the port from its first line. False when it did
+    // not come up.
+    bool start(const QString &dataDir, const QStringList &extraArguments = {}, int listenPort = 0)
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program(), QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+        process.start(program(), QStringList{QStringLiteral("--port"), QString::number(listenPort),
                                              QStringLiteral("--data-dir"), dataDir}
                                          + extraArguments);
         while (!process.canReadLine()) {

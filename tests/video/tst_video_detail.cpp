@@ -10,6 +10,7 @@
 #include "platform/keep_awake.h"
 #include "video/audio_disc.h"
 #include "video/detail_drawer.h"
+#include "video/load_failure_view.h"
 #include "video/intro_view.h"
 #include "video/media_player.h"
 #include "video/playlist_view.h"
@@ -18,6 +19,7 @@
 #include "video/video_view.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -334,6 +336,56 @@ private Q_SLOTS:
         await(std::move(load));
         // The record had no links: a load on an open screen would have said so.
         QVERIFY(toasts.isEmpty());
+    }
+
+    void theDrawersCloseWithEscapeAndSwitchOverEachOther()
+    {
+        VideoDetailPage *page = open(m_audio, 0);
+        DetailDrawer *drawer = page->drawer();
+        QTest::mouseClick(page->playlistButton(), Qt::LeftButton);
+        QVERIFY(drawer->isOpen());
+        QTRY_VERIFY(drawer->isVisible());
+        QVERIFY(!drawer->showsIntro());
+        // The other drawer's button stays in reach over the open drawer and
+        // switches to it.
+        QPushButton *intro = page->introButton();
+        QCOMPARE(page->childAt(intro->mapTo(page, intro->rect().center())), intro);
+        QTest::mouseClick(intro, Qt::LeftButton);
+        QVERIFY(drawer->isOpen());
+        QVERIFY(drawer->showsIntro());
+        QPushButton *playlist = page->playlistButton();
+        QCOMPARE(page->childAt(playlist->mapTo(page, playlist->rect().center())), playlist);
+        QTest::mouseClick(playlist, Qt::LeftButton);
+        QVERIFY(drawer->isOpen());
+        QVERIFY(!drawer->showsIntro());
+        // Elsewhere the drawer covers the screen.
+        QCOMPARE(page->childAt(page->rect().center()), static_cast<QWidget *>(drawer));
+
+        // Escape closes either drawer, wherever the focus is in the screen.
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(!drawer->isOpen());
+        QTRY_VERIFY(drawer->isHidden());
+        QTest::mouseClick(intro, Qt::LeftButton);
+        QVERIFY(drawer->isOpen());
+        QTest::keyClick(drawer->intro(), Qt::Key_Escape);
+        QVERIFY(!drawer->isOpen());
+    }
+
+    // Stops the service and starts it again.
+    void aFailedDetailRequestShowsItselfAndRetryWorks()
+    {
+        m_service.stop();
+        VideoDetailPage *page = open(m_audio, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->failureView()->isVisible(), 15000);
+        QCOMPARE(page->failureView()->reasonLabel()->text(), QStringLiteral("无法连接服务器"));
+        QVERIFY(!m_lines.startingWith(QStringLiteral("general [GET ")).isEmpty());
+        QVERIFY(!page->state()->singleVideoDetailModel);
+
+        QVERIFY(m_service.restart());
+        page->failureView()->retryButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 15000);
+        QVERIFY(!page->failureView()->isVisible());
+        QCOMPARE(page->state()->singleVideoDetailModel->listId, m_audio->at(1).listId);
     }
 };
 

@@ -2,11 +2,14 @@
 
 #include "video_test_support.h"
 
+#include "shell/loading_overlay.h"
 #include "shell/page_stack.h"
 #include "shell/toast.h"
 #include "video/catalogue_tile.h"
 #include "video/category_chips.h"
 #include "video/category_column.h"
+#include "video/grid_geometry.h"
+#include "video/load_failure_view.h"
 #include "video/network_image_view.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
@@ -39,6 +42,10 @@ public:
     void change(ConnectivityResult result) { Q_EMIT onConnectivityChanged(result); }
 };
 
+// A first-level category that has no second-level categories, added to the
+// seeded catalogue.
+constexpr qint64 kEmptyAid = 9;
+
 } // namespace
 
 class TestVideoHome : public QObject
@@ -67,13 +74,26 @@ private:
     bool firstLoadDone() const { return m_home && m_home->grid()->count() > 0 && m_home->state()->bid != 0; }
 
     QString pageText() const { return m_home->pagingRow()->pageLabel()->text(); }
+    // What covers the middle of the screen's item area.
+    QWidget *widgetOverItems() const
+    {
+        QWidget *items = m_home->emptyLabel()->parentWidget();
+        return m_home->childAt(items->mapTo(m_home, items->rect().center()));
+    }
     static bool looksEnabled(QPushButton *button) { return button->property("looksEnabled").toBool(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        if (!m_service.start(&error))
+        const auto addEmptyCategory = [](QJsonObject &catalogue) {
+            QJsonArray firsts = catalogue.value(QStringLiteral("firstCategories")).toArray();
+            firsts.append(QJsonObject{{QStringLiteral("aid"), kEmptyAid},
+                                      {QStringLiteral("aname"), QStringLiteral("空分类")},
+                                      {QStringLiteral("asorts"), 9}});
+            catalogue.insert(QStringLiteral("firstCategories"), firsts);
+        };
+        if (!m_service.start(&error, addEmptyCategory))
             QFAIL(qPrintable(error));
     }
 
@@ -98,7 +118,7 @@ private Q_SLOTS:
         // Nothing loaded yet: the empty text, page 1.
         QVERIFY(home->emptyLabel()->isVisible() || !home->grid()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
-        QCOMPARE(home->categoryColumn()->count(), 4);
+        QCOMPARE(home->categoryColumn()->count(), 5);
         QCOMPARE(home->state()->aid, 1);
         QCOMPARE(home->categoryChips()->count(), 3);
         QVERIFY(home->categoryChips()->chipAt(0)->isSelected());
@@ -232,7 +252,6 @@ private Q_SLOTS:
         VideoHome *home = new VideoHome(std::move(connectivity));
         m_stack->push(home);
         m_home = home;
-        // The check answers after the first frame; the state starts at "none".
         QTRY_VERIFY(home->warningRow()->isHidden());
         QVERIFY(m_lines.contains(QStringLiteral("_updateConnectionStatus=ConnectivityResult.wifi")));
 
@@ -242,13 +261,146 @@ private Q_SLOTS:
         QVERIFY(home->warningRow()->isHidden());
     }
 
-    void noConnectivityBackendIsLoggedAndTheScreenGoesOn()
+    void theWarningNeedsABackendThatSaysOffline_data()
     {
+        QTest::addColumn<bool>("hasBackend");
+        QTest::addColumn<ConnectivityResult>("answer");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("offline") << true << ConnectivityResult::none << true;
+        QTest::newRow("wifi") << true << ConnectivityResult::wifi << false;
+        QTest::newRow("other") << true << ConnectivityResult::other << false;
+        QTest::newRow("no backend") << false << ConnectivityResult::none << false;
+    }
+
+    void theWarningNeedsABackendThatSaysOffline()
+    {
+        QFETCH(bool, hasBackend);
+        QFETCH(ConnectivityResult, answer);
+        QFETCH(bool, warned);
+        // Nothing is known before a check answers: no warning.
+        QVERIFY(!VideoHomeState().isOffline());
+
         auto connectivity = std::make_unique<ScriptedConnectivity>();
+        if (hasBackend)
+            connectivity->answer = answer;
         VideoHome *home = openHome(std::move(connectivity));
-        QTRY_VERIFY(m_lines.contains(QStringLiteral("Couldn't check connectivity status")));
-        QVERIFY(home->warningRow()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
+        QCOMPARE(home->warningRow()->isVisible(), warned);
+        QCOMPARE(m_lines.contains(QStringLiteral("Couldn't check connectivity status")), !hasBackend);
+    }
+
+    void theOverlayCoversTheCatalogueAndEndsWhenItIsLeft()
+    {
+        QWidget *root = m_stack->pageAt(0);
+        VideoHome *home = openHome();
+        // The first load puts the veil over the catalogue's body, not over
+        // the page below.
+        QVERIFY(LoadingOverlayController::instance()->isShown());
+        QCOMPARE(LoadingOverlayController::instance()->owner(), static_cast<QWidget *>(home));
+        QVERIFY(home->loadingVeil() && home->loadingVeil()->isVisible());
+        QCOMPARE(widgetOverItems(), static_cast<QWidget *>(home->loadingVeil()));
+        QVERIFY(!root->findChild<LoadingVeil *>());
+        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
+        QVERIFY(!home->loadingVeil()->isVisible());
+        QTRY_VERIFY(!m_stack->isAnimating());
+
+        // Going back while a load runs ends the veil at once.
+        home->pagingRow()->nextButton()->click();
+        QVERIFY(home->loadingVeil()->isVisible());
+        Q_EMIT home->backRequested();
+        QVERIFY(!LoadingOverlayController::instance()->isShown());
+        QVERIFY(!home->loadingVeil()->isVisible());
+        QTRY_COMPARE(m_stack->top(), root);
+        QTRY_VERIFY(!m_home);
+
+        // A load that ends after its screen has gone leaves the veil of a
+        // catalogue opened since alone.
+        VideoHome *again = openHome();
+        QVERIFY(LoadingOverlayController::instance()->isShown());
+        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
+        QCOMPARE(m_home.data(), again);
+    }
+
+    void aCategoryWithoutSubcategoriesClearsTheItems()
+    {
+        VideoHome *home = openHome();
+        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
+        home->pagingRow()->nextButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(), QStringLiteral("2"), 10000);
+        QTRY_VERIFY(!LoadingOverlayController::instance()->isShown());
+
+        QTest::mouseClick(home->categoryColumn()->entryAt(4), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 10000);
+        QCOMPARE(home->state()->aid, kEmptyAid);
+        QCOMPARE(home->state()->bid, 0);
+        QCOMPARE(home->categoryChips()->count(), 0);
+        QVERIFY(home->emptyLabel()->isVisible());
+        QCOMPARE(pageText(), QStringLiteral("1"));
+
+        // Paging has nothing to load.
+        m_lines.clear();
+        home->pagingRow()->nextButton()->click();
+        home->pagingRow()->previousButton()->click();
+        QVERIFY(!m_lines.contains(QStringLiteral("loading...")));
+        QCOMPARE(home->state()->page, 0);
+
+        // A category with items fills the grid again.
+        QTest::mouseClick(home->categoryColumn()->entryAt(1), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 21, 10000);
+        QTRY_VERIFY(home->grid()->isVisible());
+        QVERIFY(home->grid()->count() > 0);
+    }
+
+    void tilePartsStayInsideEveryCell_data()
+    {
+        QTest::addColumn<CatalogueTile::Style>("style");
+        QTest::addColumn<double>("aspectRatio");
+        QTest::newRow("catalogue") << CatalogueTile::Style::Catalogue << 0.92;
+        QTest::newRow("search") << CatalogueTile::Style::Search << 1.0;
+    }
+
+    void tilePartsStayInsideEveryCell()
+    {
+        QFETCH(CatalogueTile::Style, style);
+        QFETCH(double, aspectRatio);
+        CatalogueTile tile(style);
+        NewVideoListModel item;
+        item.title = QStringLiteral("一个很长很长的标题 with averylongwordthatneverbreaks العربية");
+        item.summary = QStringLiteral("第一行\n第二行，一段很长的简介，没有尽头");
+        tile.setItem(item, 0);
+        tile.show();
+        const bool catalogue = style == CatalogueTile::Style::Catalogue;
+        // Every cell width the grid makes, from a narrow window to a wide one.
+        QSet<int> seen;
+        for (int viewport = 60; viewport <= 2400; ++viewport) {
+            const GridGeometry grid =
+                    GridGeometry::forWidth(viewport, TileGrid::kMaxCellWidth, TileGrid::kSpacing, aspectRatio);
+            if (seen.contains(grid.cell.width()))
+                continue;
+            seen.insert(grid.cell.width());
+            tile.resize(grid.cell);
+            QCoreApplication::sendPostedEvents(&tile, QEvent::Resize);
+            const QRect cell = tile.rect();
+            const QRect cover = tile.coverRect();
+            const QRect title = tile.titleRect();
+            const QString where = QStringLiteral("cell %1x%2").arg(cell.width()).arg(cell.height());
+            QVERIFY2(cell.contains(cover) && cell.contains(title), qPrintable(where));
+            QVERIFY2(title.top() > cover.bottom(), qPrintable(where));
+            QVERIFY2(title.height() >= QFontMetrics(tile.font()).height(), qPrintable(where));
+            // The cover keeps 200:130 (within rounding). From two columns on
+            // (cells 100 wide or more) it gives up little of the column's
+            // width to the lines below it.
+            QVERIFY2(qAbs(cover.height() * 200 - cover.width() * 130) <= 200, qPrintable(where));
+            if (grid.columns > 1)
+                QVERIFY2(cover.width() >= std::min(cell.width(), 200) * 9 / 10, qPrintable(where));
+            if (catalogue) {
+                const QRect summary = tile.summaryRect();
+                QVERIFY2(cell.contains(summary), qPrintable(where));
+                QVERIFY2(summary.top() > title.bottom(), qPrintable(where));
+                QVERIFY2(summary.height() >= QFontMetrics(tile.font()).height(), qPrintable(where));
+            }
+        }
+        QVERIFY(seen.size() > 50);
     }
 
     void theOverlayEndsWhenTheScreenClosesMidLoad()
@@ -263,23 +415,50 @@ private Q_SLOTS:
         QVERIFY(!LoadingOverlayController::instance()->isShown());
     }
 
-    // Last: stops the service.
-    void theOverlayEndsWhenTheNetworkFails()
+    // Stops the service and starts it again.
+    void aFailedLoadShowsItselfAndRetryWorksOnceTheServiceIsBack()
     {
         VideoHome *home = openHome();
         QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
         m_service.stop();
-        const auto list = home->state()->videoList;
+        m_lines.clear();
         home->pagingRow()->nextButton()->click();
         QVERIFY(LoadingOverlayController::instance()->isShown());
         QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 15000);
-        // The load stopped where it failed: the tiles of the previous page stay.
-        QCOMPARE(home->state()->videoList.get(), list.get());
-        QCOMPARE(home->grid()->count(), 30);
+        // A failure, not an empty page: its reason and "重试" in place of the
+        // grid, and the error in the debug log.
+        QVERIFY(home->failureView()->isVisible());
+        QVERIFY(!home->emptyLabel()->isVisible());
+        QCOMPARE(widgetOverItems()->parentWidget(), static_cast<QWidget *>(home->failureView()));
+        QCOMPARE(home->failureView()->reasonLabel()->text(), QStringLiteral("无法连接服务器"));
+        QVERIFY2(!m_lines.startingWith(QStringLiteral("general [GET ")).isEmpty(), qPrintable(m_lines.all().join('\n')));
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        // Nothing to page on from.
+        m_lines.clear();
+        home->pagingRow()->nextButton()->click();
+        QVERIFY(!m_lines.contains(QStringLiteral("loading...")));
 
+        // A category that cannot be loaded: no chips of the one before.
         QTest::mouseClick(home->categoryColumn()->entryAt(2), Qt::LeftButton);
         QVERIFY(LoadingOverlayController::instance()->isShown());
         QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 15000);
+        QVERIFY(home->failureView()->isVisible());
+        QCOMPARE(home->categoryChips()->count(), 0);
+
+        // Retry while the service is still down fails again, visibly.
+        home->failureView()->retryButton()->click();
+        QVERIFY(LoadingOverlayController::instance()->isShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 15000);
+        QVERIFY(home->failureView()->isVisible());
+
+        QVERIFY(m_service.restart());
+        home->failureView()->retryButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(home->grid()->isVisible(), 15000);
+        QVERIFY(!home->failureView()->isVisible());
+        QCOMPARE(home->state()->aid, 3);
+        QCOMPARE(home->state()->bid, 31);
+        QCOMPARE(home->categoryChips()->count(), 2);
+        QCOMPARE(pageText(), QStringLiteral("1"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "video_test_support.h"
 
 #include "shell/page_stack.h"
+#include "video/load_failure_view.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
 #include "video/video_detail_page.h"
@@ -135,18 +136,41 @@ private Q_SLOTS:
         QCOMPARE(detail->state()->currentIndex, 4);
     }
 
-    // Last: stops the service.
-    void aFailedSearchKeepsTheResults()
+    // Stops the service and starts it again.
+    void aFailedSearchShowsItselfAndRetryWorksOnceTheServiceIsBack()
     {
         searchFor(QStringLiteral("讲道"));
         QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 30, 10000);
-        const auto results = m_page->state()->videoList;
         m_service.stop();
-        // The paging step, awaited so that its failure has been dealt with.
-        m_page->state()->page = 1;
-        await(m_page->state()->_getDataByPage(1));
-        QCOMPARE(m_page->state()->videoList.get(), results.get());
+        m_page->pagingRow()->nextButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_page->failureView()->isVisible(), 15000);
+        // A failure, not an empty answer, and its error in the debug log.
+        QVERIFY(!m_page->emptyLabel()->isVisible());
+        QVERIFY(!m_page->grid()->isVisible());
+        QCOMPARE(m_page->failureView()->reasonLabel()->text(), QStringLiteral("无法连接服务器"));
+        QVERIFY(!m_lines.startingWith(QStringLiteral("general [GET ")).isEmpty());
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        const qsizetype before = searchRequests();
+        m_page->pagingRow()->nextButton()->click();
+        QCOMPARE(searchRequests(), before);
+
+        // Retry asks for the keyword and page that failed, even after the
+        // box has been edited.
+        QVERIFY(m_service.restart());
+        m_page->searchField()->setText(QStringLiteral("别的"));
+        m_page->failureView()->retryButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_page->grid()->isVisible(), 15000);
         QCOMPARE(m_page->grid()->count(), 30);
+        QCOMPARE(m_page->state()->keyword, QStringLiteral("讲道"));
+        QCOMPARE(pageText(), QStringLiteral("2"));
+    }
+
+    void anEmptyAnswerIsNoFailure()
+    {
+        searchFor(QStringLiteral("没有这样的节目"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_lines.startingWith(QStringLiteral("getHomePageSearch ")).isEmpty(), 10000);
+        QVERIFY(m_page->emptyLabel()->isVisible());
+        QVERIFY(!m_page->failureView()->isVisible());
     }
 };
 

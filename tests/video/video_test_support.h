@@ -13,16 +13,23 @@
 #include "net/http/dio_util.h"
 #include "platform/media_engine.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class VideoTestService
 {
 public:
-    // False (with a QFAIL-able message in error) when the service did not start.
-    bool start(QString *error)
+    // False (with a QFAIL-able message in error) when the service did not
+    // start. editCatalogue, when given, changes the seeded catalogue before
+    // the service reads it.
+    bool start(QString *error, const std::function<void(QJsonObject &)> &editCatalogue = {})
     {
         QStandardPaths::setTestModeEnabled(true);
         if (!m_data.isValid() || !m_home.isValid()) {
@@ -31,6 +38,10 @@ public:
         }
         usePrivatePreferences(m_home);
         DioUtil::setDocumentsDir(m_home.path());
+        if (editCatalogue && !edit(editCatalogue)) {
+            *error = QStringLiteral("the catalogue could not be seeded and edited in ") + m_data.path();
+            return false;
+        }
         if (!service.start(m_data.path())) {
             *error = QStringLiteral("the content service did not start from ") + ContentServiceProcess::program();
             return false;
@@ -49,9 +60,27 @@ public:
         service.process.waitForFinished(5000);
     }
 
+    // Starts the stopped service again on the same port.
+    bool restart() { return service.start(m_data.path(), {}, service.port); }
+
     ContentServiceProcess service;
 
 private:
+    bool edit(const std::function<void(QJsonObject &)> &editCatalogue)
+    {
+        if (QProcess::execute(ContentServiceProcess::program(),
+                              {QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--seed-only")})
+            != 0)
+            return false;
+        QFile file(m_data.filePath(QStringLiteral("catalogue.json")));
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
+        editCatalogue(catalogue);
+        file.resize(0);
+        return file.write(QJsonDocument(catalogue).toJson()) > 0;
+    }
+
     QTemporaryDir m_data;
     QTemporaryDir m_home;
 };
