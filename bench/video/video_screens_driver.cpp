@@ -1,6 +1,7 @@
 // Shows the video screens against the local content service, for a look
 // under Xvfb: video_screens_driver SCENARIO, where SCENARIO is one of home,
-// home-page3, detail, detail-intro, detail-playlist, search. Prints "READY"
+// home-page3, detail, detail-intro, detail-playlist, detail-picture (a video
+// item with its picture shown and a key's overlay text), search. Prints "READY"
 // once the scenario stands and keeps the window up for a few seconds.
 
 #include "bench_support.h"
@@ -57,6 +58,24 @@ int main(int argc, char *argv[])
             home->pagingRow()->nextButton()->click();
             waitFor([&] { return home->state()->page == page + 1 && !LoadingOverlayController::instance()->isShown(); });
         }
+    } else if (scenario == QLatin1String("detail-picture")) {
+        home->state()->_changeAid(2);
+        waitFor([&] {
+            const auto &items = *home->state()->videoList;
+            return !items.isEmpty() && items.first().bid == 21 && !LoadingOverlayController::instance()->isShown();
+        });
+        // The second chip of the category: its video items.
+        home->state()->_getDataByBid(23);
+        waitFor([&] {
+            const auto &items = *home->state()->videoList;
+            return !items.isEmpty() && items.first().bid == 23 && !LoadingOverlayController::instance()->isShown();
+        });
+        QTest::mouseClick(home->grid()->tileAt(0), Qt::LeftButton);
+        auto *detail = qobject_cast<VideoDetailPage *>(stack.top());
+        waitFor([&] { return detail->state()->player->position() > 2000 && !stack.isAnimating(); });
+        detail->pictureButton()->click();
+        waitFor([&] { return !detail->state()->player->picture().isNull() && detail->state()->player->position() > 4000; });
+        QTest::keyClick(detail, Qt::Key_Right);
     } else if (scenario.startsWith(QLatin1String("detail"))) {
         home->state()->_changeAid(2);
         waitFor([&] {
