@@ -1,7 +1,8 @@
 // Shows the video screens against the local content service, for a look
 // under Xvfb: video_screens_driver SCENARIO [WIDTHxHEIGHT], where SCENARIO is
 // one of home, home-page3, home-loading, home-awkward, home-failed, detail,
-// detail-intro, detail-playlist, detail-failed, search, search-long,
+// detail-intro, detail-playlist, detail-failed, detail-picture (a video item
+// with its picture shown and a key's overlay text), search, search-long,
 // search-failed. Prints "READY" once the scenario stands and keeps the
 // window up for a few seconds. The window is 1000 × 700 unless told.
 
@@ -84,6 +85,24 @@ int main(int argc, char *argv[])
             home->pagingRow()->nextButton()->click();
             waitFor([&] { return home->state()->page == page + 1 && !LoadingOverlayController::instance()->isShown(); });
         }
+    } else if (scenario == QLatin1String("detail-picture")) {
+        home->state()->_changeAid(2);
+        waitFor([&] {
+            const auto &items = *home->state()->videoList;
+            return !items.isEmpty() && items.first().bid == 21 && !LoadingOverlayController::instance()->isShown();
+        });
+        // The second chip of the category: its video items.
+        home->state()->_getDataByBid(23);
+        waitFor([&] {
+            const auto &items = *home->state()->videoList;
+            return !items.isEmpty() && items.first().bid == 23 && !LoadingOverlayController::instance()->isShown();
+        });
+        QTest::mouseClick(home->grid()->tileAt(0), Qt::LeftButton);
+        auto *detail = qobject_cast<VideoDetailPage *>(stack.top());
+        waitFor([&] { return detail->state()->player->position() > 2000 && !stack.isAnimating(); });
+        detail->pictureButton()->click();
+        waitFor([&] { return !detail->state()->player->picture().isNull() && detail->state()->player->position() > 4000; });
+        QTest::keyClick(detail, Qt::Key_Right);
     } else if (scenario.startsWith(QLatin1String("detail"))) {
         // The playlist scenario keeps the first page, 30 items long.
         if (scenario != QLatin1String("detail-playlist")) {

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QMetaObject>
+#include <QMutex>
 #include <QUrl>
 
 #include <vlc/vlc.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -58,6 +60,16 @@ struct MediaPlayer::Private
     qint64 duration = 0;
     double rate = 1.0;
     int volume = 100;
+    QStringList options;
+
+    // The picture: decoded by libVLC's video thread into `decoded` between
+    // lockPicture and unlockPicture (under the mutex), copied to `picture`
+    // on the GUI thread. One copy is posted at a time; frames decoded while
+    // one is on its way are skipped.
+    QMutex pictureMutex;
+    QImage decoded;
+    QImage picture;
+    std::atomic<bool> picturePosted{false};
 
     MediaPlayer *q = nullptr;
 
@@ -77,6 +89,51 @@ struct MediaPlayer::Private
         MediaPlayer *q = d->q;
         QMetaObject::invokeMethod(q, [q, copy] { q->handle(copy); }, Qt::QueuedConnection);
     }
+
+    // libVLC's video thread, before decoding starts: 32-bit RGB, scaled down
+    // to kMaxPictureWidth when wider.
+    static unsigned pictureFormat(void **opaque, char *chroma, unsigned *width, unsigned *height,
+                                  unsigned *pitches, unsigned *lines)
+    {
+        auto *d = static_cast<Private *>(*opaque);
+        if (*width == 0 || *height == 0)
+            return 0;
+        if (*width > kMaxPictureWidth) {
+            *height = std::max(1u, unsigned(qint64(*height) * kMaxPictureWidth / *width));
+            *width = kMaxPictureWidth;
+        }
+        std::memcpy(chroma, "RV32", 4);
+        pitches[0] = *width * 4;
+        lines[0] = *height;
+        QMutexLocker lock(&d->pictureMutex);
+        d->decoded = QImage(int(*width), int(*height), QImage::Format_RGB32);
+        d->decoded.fill(Qt::black);
+        return 1;
+    }
+
+    static void *lockPicture(void *opaque, void **planes)
+    {
+        auto *d = static_cast<Private *>(opaque);
+        d->pictureMutex.lock();
+        planes[0] = d->decoded.bits();
+        return nullptr;
+    }
+
+    static void unlockPicture(void *opaque, void *, void *const *)
+    {
+        static_cast<Private *>(opaque)->pictureMutex.unlock();
+    }
+
+    static void displayPicture(void *opaque, void *)
+    {
+        auto *d = static_cast<Private *>(opaque);
+        if (d->picturePosted.exchange(true))
+            return;
+        MediaPlayer *q = d->q;
+        const quint64 generation = d->generation.load();
+        QMetaObject::invokeMethod(
+                q, [q, generation] { q->takePicture(generation); }, Qt::QueuedConnection);
+    }
 };
 
 MediaPlayer::MediaPlayer(int id, const QStringList &options, QObject *parent)
@@ -85,6 +142,12 @@ MediaPlayer::MediaPlayer(int id, const QStringList &options, QObject *parent)
     , d(std::make_unique<Private>())
 {
     d->q = this;
+    create(options);
+}
+
+bool MediaPlayer::create(const QStringList &options)
+{
+    d->options = options;
     std::vector<QByteArray> bytes;
     std::vector<const char *> argv;
     for (const QString &option : options)
@@ -93,14 +156,18 @@ MediaPlayer::MediaPlayer(int id, const QStringList &options, QObject *parent)
         argv.push_back(b.constData());
     d->instance.reset(libvlc_new(int(argv.size()), argv.data()));
     if (!d->instance)
-        return;
+        return false;
     d->player.reset(libvlc_media_player_new(d->instance.get()));
     if (!d->player)
-        return;
+        return false;
     libvlc_event_manager_t *events = libvlc_media_player_event_manager(d->player.get());
     for (libvlc_event_type_t type : kEvents)
         libvlc_event_attach(events, type, &Private::onEvent, d.get());
     d->attached = true;
+    libvlc_video_set_format_callbacks(d->player.get(), &Private::pictureFormat, nullptr);
+    libvlc_video_set_callbacks(d->player.get(), &Private::lockPicture, &Private::unlockPicture,
+                               &Private::displayPicture, d.get());
+    return true;
 }
 
 MediaPlayer::~MediaPlayer()
@@ -168,6 +235,7 @@ bool MediaPlayer::open(const QString &url)
     d->duration = 0;
     d->completed = false;
     d->stopped = false;
+    clearPicture();
     libvlc_media_player_play(d->player.get());
     return true;
 }
@@ -236,6 +304,7 @@ void MediaPlayer::seek(qint64 positionMs)
     libvlc_media_player_set_time(d->player.get(), positionMs);
     d->position = positionMs;
     Q_EMIT positionChanged(d->position, d->duration);
+    Q_EMIT seeked(positionMs);
 }
 
 void MediaPlayer::setVolume(int volume)
@@ -265,6 +334,11 @@ bool MediaPlayer::isPlaying() const
 bool MediaPlayer::isCompleted() const
 {
     return d->completed;
+}
+
+bool MediaPlayer::isStopped() const
+{
+    return d->stopped;
 }
 
 qint64 MediaPlayer::position() const
@@ -326,3 +400,92 @@ void MediaPlayer::handle(const Event &event)
     }
 }
 
+
+QStringList MediaPlayer::options() const
+{
+    return d->options;
+}
+
+QImage MediaPlayer::picture() const
+{
+    return d->picture;
+}
+
+void MediaPlayer::takePicture(quint64 generation)
+{
+    d->picturePosted = false;
+    // A picture of a player or media replaced since is not shown.
+    if (!d->player || generation != d->generation.load())
+        return;
+    {
+        QMutexLocker lock(&d->pictureMutex);
+        d->picture = d->decoded.copy();
+    }
+    Q_EMIT pictureChanged();
+}
+
+void MediaPlayer::clearPicture()
+{
+    if (d->picture.isNull())
+        return;
+    d->picture = QImage();
+    Q_EMIT pictureChanged();
+}
+
+bool MediaPlayer::setOptions(const QStringList &options, Carry carry)
+{
+    if (options == d->options && d->player)
+        return true;
+    const QString url = carry == Carry::Media ? d->mediaUrl : QString();
+    const bool wasPlaying = d->playing;
+    const bool resumable = !url.isEmpty() && !d->stopped && !d->completed;
+    const qint64 position = d->position;
+    const qint64 duration = d->duration;
+
+    // The old player goes entirely, events and all, before the new one is
+    // made: its queued events carry an older generation and are dropped.
+    release();
+    clearPicture();
+    d->mediaUrl.clear();
+    d->position = 0;
+    d->duration = 0;
+    d->completed = false;
+    d->stopped = true;
+    if (!create(options))
+        return false;
+    libvlc_media_player_set_rate(d->player.get(), float(d->rate));
+    if (url.isEmpty()) {
+        Q_EMIT playbackStateChanged(false, false);
+        return true;
+    }
+
+    libvlc_media_t *media = libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
+    if (!media)
+        return false;
+    if (!resumable) {
+        // Stopped or ended: the media waits in the player for play(), which
+        // starts it from the beginning.
+        libvlc_media_player_set_media(d->player.get(), media);
+        d->media.reset(media);
+        d->mediaUrl = url;
+        Q_EMIT playbackStateChanged(false, false);
+        return true;
+    }
+    // Start where the old player was, and paused if it was paused, without
+    // a moment of sound from the beginning.
+    libvlc_media_add_option(media, QStringLiteral(":start-time=%1").arg(double(position) / 1000.0, 0, 'f', 3)
+                                           .toUtf8().constData());
+    if (!wasPlaying)
+        libvlc_media_add_option(media, ":start-paused");
+    libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
+    ++d->generation;
+    libvlc_media_player_set_media(d->player.get(), media);
+    d->media.reset(media);
+    d->mediaUrl = url;
+    d->position = position;
+    d->duration = duration;
+    d->stopped = false;
+    libvlc_media_player_play(d->player.get());
+    libvlc_audio_set_volume(d->player.get(), d->volume);
+    return true;
+}

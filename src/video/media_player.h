@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,24 @@ public:
     ~MediaPlayer() override;
 
     int id() const { return m_id; }
+    // The command-line options the engine runs with now.
+    QStringList options() const;
+
+    // What setOptions() keeps of the media in the player.
+    enum class Carry { Nothing, Media };
+    // Makes a new engine instance and player with options (the media
+    // address, position, playing state, rate and volume survive it when
+    // carry is Media; the current media is dropped when it is Nothing).
+    // Nothing happens when options are those in use. False when libVLC
+    // could not be started with them.
+    bool setOptions(const QStringList &options, Carry carry);
+    // The latest picture of the media, when the options let the engine
+    // decode one (null otherwise, and after a change of options or media).
+    // Pictures are decoded into memory at most kMaxPictureWidth wide and
+    // drawn by the video view, so that whatever lies over the view (the
+    // drawer, the notices) is drawn over the picture as over anything else.
+    QImage picture() const;
+    static constexpr unsigned kMaxPictureWidth = 1280;
     // False when libVLC could not be started, and after release().
     bool isValid() const;
 
@@ -52,6 +71,8 @@ public:
 
     bool isPlaying() const;
     bool isCompleted() const;
+    // Stopped by stop(), by an error, or not started yet.
+    bool isStopped() const;
     qint64 position() const;
     qint64 duration() const;
 
@@ -63,12 +84,19 @@ Q_SIGNALS:
     void playbackStateChanged(bool playing, bool completed);
     void positionChanged(qint64 positionMs, qint64 durationMs);
     void volumeChanged(int volume);
+    // A jump by seek(), as opposed to the steady advance of playback.
+    void seeked(qint64 positionMs);
+    // picture() has changed.
+    void pictureChanged();
     void errorOccurred();
 
 private:
     struct Private;
     struct Event;
     void handle(const Event &event);
+    bool create(const QStringList &options);
+    void takePicture(quint64 generation);
+    void clearPicture();
 
     const int m_id;
     std::unique_ptr<Private> d;

@@ -11,6 +11,15 @@ namespace PlaybackRate {
 // 1.0 → 1.5 → 2.0 → 0.5 → 1.0: a rate at 2.0 or above wraps to 0.5.
 inline double next(double rate) { return rate >= 2.0 ? 0.5 : rate + 0.5; }
 
+// The range of the rate button, in steps of 0.5.
+inline constexpr double kMinimum = 0.5;
+inline constexpr double kMaximum = 2.0;
+inline constexpr double kStep = 0.5;
+// The button's step above / below rate, held at the ends of the range; a
+// rate between two steps goes to the nearer step in that direction.
+double stepUp(double rate);
+double stepDown(double rate);
+
 // The shortest decimal form with at least one decimal, then "X": "1.0X".
 QString label(double rate);
 
@@ -40,5 +49,10 @@ struct EndAction
 // playlist at currentIndex of count items. A playlist of one item in mode 1
 // loads that item again.
 EndAction onMediaEnded(qint64 mode, qint64 currentIndex, qsizetype count);
+
+// The item a "next" / "previous" request moves to from currentIndex, or -1
+// when there is none: past either end only mode 1 wraps around.
+qint64 nextIndex(qint64 mode, qint64 currentIndex, qsizetype count);
+qint64 previousIndex(qint64 mode, qint64 currentIndex, qsizetype count);
 
 } // namespace LoopMode

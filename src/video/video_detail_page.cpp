@@ -6,6 +6,7 @@
 #include "video/audio_disc.h"
 #include "video/detail_drawer.h"
 #include "video/load_failure_view.h"
+#include "video/detail_overlays.h"
 #include "video/playback_policy.h"
 #include "video/video_detail_page_state.h"
 #include "video/video_view.h"
@@ -63,12 +64,17 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> video
     m_rate = textButton(PlaybackRate::label(m_state->playbackRate), QStringLiteral("rateButton"), bar);
     m_playlistButton = textButton(QStringLiteral("选集"), QStringLiteral("playlistButton"), bar);
     m_introButton = textButton(QStringLiteral("剧透"), QStringLiteral("introButton"), bar);
+    m_pictureButton = textButton(QStringLiteral("画面"), QStringLiteral("pictureButton"), bar);
+    m_pictureButton->setCheckable(true);
+    m_pictureButton->setToolTip(QStringLiteral("显示视频画面"));
+    bar->addAction(m_pictureButton);
     bar->addAction(m_rate);
     bar->addAction(m_playlistButton);
     bar->addAction(m_introButton);
     connect(m_rate, &QPushButton::clicked, m_state, &VideoDetailPageState::changeRate);
     connect(m_playlistButton, &QPushButton::clicked, m_state, &VideoDetailPageState::openPlaylist);
     connect(m_introButton, &QPushButton::clicked, m_state, &VideoDetailPageState::openIntro);
+    connect(m_pictureButton, &QPushButton::clicked, m_state, &VideoDetailPageState::setShowPicture);
 
     setBody(_buildBody());
     rightDrawer();
@@ -76,6 +82,21 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> video
     connect(m_state, &VideoDetailPageState::changed, this, &VideoDetailPage::rebuild);
     connect(m_state, &VideoDetailPageState::drawerRequested, m_drawer, &DetailDrawer::open);
     connect(m_state, &VideoDetailPageState::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(m_state, &VideoDetailPageState::keyFeedback, m_keyOverlay, &DetailOverlayText::showText);
+    connect(m_state, &VideoDetailPageState::resumedFrom, m_resumeNotice, [this](qint64 positionMs) {
+        const qint64 seconds = positionMs / 1000;
+        m_resumeNotice->showText(QStringLiteral("已从 %1:%2 继续播放")
+                                         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                                         .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    });
+    connect(m_resumeNotice, &DetailOverlayText::actionClicked, m_state, &VideoDetailPageState::startFromBeginning);
+    connect(m_state, &VideoDetailPageState::raiseRequested, this, [this] {
+        QWidget *top = window();
+        if (top->isMinimized())
+            top->showNormal();
+        top->raise();
+        top->activateWindow();
+    });
     m_state->start();
     rebuild();
 }
@@ -115,6 +136,12 @@ QWidget *VideoDetailPage::playerWidget()
     m_failure->hide();
     connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoDetailPageState::retry);
     stack->addWidget(m_failure, 0, 0, Qt::AlignCenter);
+    m_keyOverlay = new DetailOverlayText(1500, area);
+    m_keyOverlay->setObjectName(QStringLiteral("keyOverlay"));
+    m_resumeNotice = new DetailOverlayText(8000, area);
+    m_resumeNotice->setObjectName(QStringLiteral("resumeNotice"));
+    m_resumeNotice->setProperty("fromBottom", true);
+    m_resumeNotice->setActionText(QStringLiteral("从头播放"));
     return area;
 }
 
@@ -134,6 +161,8 @@ void VideoDetailPage::rebuild()
     const NewVideoListModel *item = m_state->currentItem();
     appBar()->setTitle(item ? item->title.value_or(QString()) : QString());
     m_rate->setText(PlaybackRate::label(m_state->playbackRate));
+    m_pictureButton->setVisible(item && !m_state->isAudio);
+    m_pictureButton->setChecked(m_state->showPicture);
 
     // The failure card takes the disc's place until a load works.
     m_disc->setVisible(m_state->isAudio && !m_state->failure);
@@ -160,12 +189,18 @@ void VideoDetailPage::rebuild()
 void VideoDetailPage::keyPressEvent(QKeyEvent *event)
 {
     m_state->handleKey(event->key(), event->text(), event->isAutoRepeat());
-    if (event->key() == Qt::Key_Escape && m_drawer->isOpen()) {
-        m_drawer->close();
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        // An open drawer goes first; the second Escape leaves the screen.
+        if (m_drawer->isOpen())
+            m_drawer->close();
+        else
+            Q_EMIT backRequested();
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Space) {
+    static const QList<int> handled = {Qt::Key_Space, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
+                                       Qt::Key_M, Qt::Key_N, Qt::Key_P, Qt::Key_BracketLeft, Qt::Key_BracketRight};
+    if (handled.contains(event->key())) {
         event->accept();
         return;
     }

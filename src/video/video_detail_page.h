@@ -10,6 +10,7 @@
 class AudioDisc;
 class DetailDrawer;
 class LoadFailureView;
+class DetailOverlayText;
 class QPushButton;
 class QToolButton;
 class VideoDetailPageState;
@@ -19,7 +20,10 @@ class VideoView;
 // opening screen's list (the same list object, its playlist), under a
 // transparent title bar with the rate button, "选集" (playlist) and "剧透"
 // (intro); audio items show a turning cover disc over the black video view.
-// Space toggles play and pause. The display stays awake while it is open.
+// Keys: space play/pause, ←/→ 10 s back/forward, ↑/↓ volume, M mute,
+// N/P next/previous item, [ / ] rate down/up, Escape closes the drawer and
+// then the screen; a short text shows what a key did. Video items can show
+// their picture ("画面"). The display stays awake while it is open.
 class VideoDetailPage : public Page
 {
     Q_OBJECT
@@ -36,6 +40,10 @@ public:
     QPushButton *playlistButton() const { return m_playlistButton; }
     QPushButton *introButton() const { return m_introButton; }
     LoadFailureView *failureView() const { return m_failure; }
+    // "画面": shown for video items only.
+    QPushButton *pictureButton() const { return m_pictureButton; }
+    DetailOverlayText *keyOverlay() const { return m_keyOverlay; }
+    DetailOverlayText *resumeNotice() const { return m_resumeNotice; }
 
     void setCanGoBack(bool canGoBack) override;
 
@@ -58,4 +66,7 @@ private:
     QPushButton *m_rate = nullptr;
     QPushButton *m_playlistButton = nullptr;
     QPushButton *m_introButton = nullptr;
+    QPushButton *m_pictureButton = nullptr;
+    DetailOverlayText *m_keyOverlay = nullptr;
+    DetailOverlayText *m_resumeNotice = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "utils/debug_log.h"
 #include "video/load_failure.h"
 #include "video/media_player.h"
+#include "video/mpris_service.h"
 #include "video/playback_policy.h"
 
 #include <QKeySequence>
@@ -36,6 +37,9 @@ VideoDetailPageState::VideoDetailPageState(std::shared_ptr<QList<NewVideoListMod
 VideoDetailPageState::~VideoDetailPageState()
 {
     DebugLog::line(QStringLiteral("click dispose"));
+    saveResume();
+    delete mpris;
+    mpris = nullptr;
     player->stop();
     player->release();
     keepAwake->disable();
@@ -45,6 +49,7 @@ void VideoDetailPageState::start()
 {
     keepAwake->enable();
     _initPlayer();
+    setupControls();
     _getData(index);
 }
 
@@ -71,6 +76,7 @@ void VideoDetailPageState::onPlaybackState(bool playing, bool completed)
     switch (action.kind) {
     case LoopMode::EndAction::Replay:
         player->play();
+        Q_EMIT player->seeked(0);
         break;
     case LoopMode::EndAction::Load:
         currentIndex = action.index;
@@ -121,9 +127,14 @@ QCoro::Task<> VideoDetailPageState::_getData(qint64 position)
 
     singleVideoDetailModel = record;
     const QString address = record->links.value_or(QString());
-    if (player->open(address))
+    saveResume();
+    m_resumeKey.clear();
+    // Video items may show their picture; audio items never do.
+    player->setOptions(playerOptions(), MediaPlayer::Carry::Nothing);
+    if (player->open(address)) {
         media = address;
-    else
+        startResume(ResumeStore::itemKey(isAudio, item.listId.value_or(0)));
+    } else
         Toast::show(QStringLiteral("数据出现错误，请稍后重试"));
     if (isAudio)
         followPosition();
@@ -195,6 +206,5 @@ void VideoDetailPageState::handleKey(int key, const QString &text, bool autoRepe
         return; // repeats are not key-down events
     DebugLog::line(QStringLiteral("KeyDownEvent(key: %1, text: \"%2\")")
                            .arg(QKeySequence(key).toString(QKeySequence::PortableText), text));
-    if (text == QLatin1String(" "))
-        togglePlay();
+    keyAction(key, text);
 }

@@ -101,6 +101,7 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
             m_volume->setValue(volume);
     });
     connect(player, &MediaPlayer::positionChanged, this, &VideoView::showPosition);
+    connect(player, &MediaPlayer::pictureChanged, this, qOverload<>(&QWidget::update));
     connect(player, &MediaPlayer::playbackStateChanged, this, [this](bool playing, bool) { showPlaying(playing); });
 }
 
@@ -128,6 +129,14 @@ void VideoView::showPlaying(bool playing)
 
 void VideoView::paintEvent(QPaintEvent *)
 {
-    // The engine runs without video output: black is all there is to show.
-    QPainter(this).fillRect(rect(), Qt::black);
+    // Black behind the picture; without video output black is all there is.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage picture = m_player->picture();
+    if (picture.isNull())
+        return;
+    QSize fitted = picture.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
 }

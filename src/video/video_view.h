@@ -7,7 +7,8 @@ class QLabel;
 class QSlider;
 class QToolButton;
 
-// The player's view: black where the picture would be, with transport
+// The player's view: the player's picture when it decodes one (fitted,
+// black around it), black otherwise, with transport
 // controls of its own along the bottom: 10-second steps back and forward,
 // play and pause, a seek bar with the time, and the volume. The controls
 // send their intents to the player and follow its signals; the view never
@@ -19,6 +20,7 @@ class VideoView : public QWidget
 
 public:
     explicit VideoView(MediaPlayer *player, QWidget *parent = nullptr);
+    QToolButton *muteButton() const { return m_mute; }
 
     static constexpr qint64 kStepMs = 10000;
 

@@ -52,6 +52,8 @@ public:
     }
 
     QString url(const QString &path) const { return service.base() + path; }
+    // Where the service keeps its catalogue and media (read per request).
+    QString dataDir() const { return m_data.path(); }
 
     // Stops the service: requests from now on fail to connect.
     void stop()

@@ -1,0 +1,70 @@
+#include "detail_overlays.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+DetailOverlayText::DetailOverlayText(int showMs, QWidget *parent)
+    : QFrame(parent)
+    , m_label(new QLabel(this))
+    , m_action(new QPushButton(this))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("DetailOverlayText { background: rgba(0,0,0,170); border-radius: 6px; }"
+                                 "QLabel { color: white; font-size: 16px; }"
+                                 "QPushButton { color: #90CAF9; border: none; font-size: 15px; padding: 0 4px; }"));
+    // Titles come from the network: never rendered as HTML.
+    m_label->setTextFormat(Qt::PlainText);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 8, 14, 8);
+    row->setSpacing(12);
+    row->addWidget(m_label);
+    row->addWidget(m_action);
+    m_action->setFocusPolicy(Qt::NoFocus); // the screen keeps its keys
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->hide();
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        hide();
+        Q_EMIT actionClicked();
+    });
+    m_hide.setSingleShot(true);
+    m_hide.setInterval(showMs);
+    connect(&m_hide, &QTimer::timeout, this, &QWidget::hide);
+    parent->installEventFilter(this);
+    hide();
+}
+
+void DetailOverlayText::setActionText(const QString &text)
+{
+    m_action->setText(text);
+    m_action->setVisible(!text.isEmpty());
+}
+
+void DetailOverlayText::showText(const QString &text)
+{
+    m_label->setText(text);
+    adjustSize();
+    place();
+    show();
+    raise();
+    m_hide.start();
+}
+
+QString DetailOverlayText::text() const
+{
+    return isVisible() ? m_label->text() : QString();
+}
+
+void DetailOverlayText::place()
+{
+    const QWidget *area = parentWidget();
+    move((area->width() - width()) / 2, property("fromBottom").toBool() ? area->height() - height() - 90 : 80);
+}
+
+bool DetailOverlayText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QFrame::eventFilter(watched, event);
+}
