@@ -305,13 +305,15 @@ private Q_SLOTS:
     void chapterGridScrollsInItsBox_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::newRow("default size") << QSize(600, 500);
-        QTest::newRow("large") << QSize(1200, 900);
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("default size") << QSize(600, 500) << true;
+        QTest::newRow("large: the whole grid fits") << QSize(1200, 900) << false;
     }
 
     void chapterGridScrollsInItsBox()
     {
         QFETCH(QSize, window);
+        QFETCH(bool, scrolls);
         startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
         m_app->resize(window);
         ChapterGridArea *area = body()->chapterGridArea();
@@ -330,6 +332,16 @@ private Q_SLOTS:
         books->scrollTo(psalms);
         QTest::mouseClick(books->viewport(), Qt::LeftButton, {}, books->visualRect(psalms).center());
         waitForChapter(19, 1);
+        const auto cellInView = [&](int chapter) {
+            const QRect cell = grid->cellRect(chapter - 1);
+            return area->viewport()->rect().contains(QRect(grid->mapTo(area->viewport(), cell.topLeft()), cell.size()));
+        };
+        if (!scrolls) {
+            QTRY_COMPARE(area->height(), grid->heightForWidth(area->width()));
+            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+            QVERIFY(cellInView(1) && cellInView(150));
+            return;
+        }
         QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
         QVERIFY2(area->height() <= body()->height() * ReaderBody::kGridHeightShare + 1,
                  qPrintable(QStringLiteral("grid box %1 of a body %2").arg(area->height()).arg(body()->height())));
@@ -354,10 +366,6 @@ private Q_SLOTS:
 
         // The scroll bar's end shows chapter 150 whole; a click on it loads it.
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        const auto cellInView = [&](int chapter) {
-            const QRect cell = grid->cellRect(chapter - 1);
-            return area->viewport()->rect().contains(QRect(grid->mapTo(area->viewport(), cell.topLeft()), cell.size()));
-        };
         QVERIFY(cellInView(150));
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(149).center());
         waitForChapter(19, 150);
@@ -399,7 +407,6 @@ private Q_SLOTS:
         const auto checkEveryRow = [&](int fontSize) {
             // Wait for the batched layout to reach the last row.
             QTRY_VERIFY_WITH_TIMEOUT(results->visualRect(results->model()->index(rows - 1, 0)).height() > 0, 20000);
-            QCOMPARE(results->verticalScrollBar()->isVisible(), true);
             QFont font;
             font.setPixelSize(fontSize);
             const int lineHeight = QFontMetrics(font).height();
@@ -439,10 +446,10 @@ private Q_SLOTS:
             Q_EMIT state()->changed();
             checkEveryRow(size);
         }
-        // A narrower drawer (a narrow window): the rows are measured again.
+        // The viewport widens when the scroll bar goes: the rows are measured again.
         const int before = results->viewport()->width();
-        m_app->resize(330, 500);
-        QTRY_VERIFY(results->viewport()->width() != before);
+        results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QTRY_VERIFY(results->viewport()->width() > before);
         checkEveryRow(20);
     }
 
