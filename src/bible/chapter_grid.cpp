@@ -4,8 +4,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QPainter>
+#include <QScrollBar>
 
 ChapterGrid::ChapterGrid(QWidget *parent)
     : QWidget(parent)

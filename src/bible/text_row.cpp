@@ -92,7 +92,7 @@ void TextRow::drawUnderlines(QPainter *painter, const QPointF &topLeft) const
             const double x1 = line.cursorToX(from);
             const double x2 = line.cursorToX(to);
             const double bottom = line.y() + line.height();
-            const double lines = qMin(2, span.underlines);
+            const int lines = qMin(2, span.underlines);
             // The lowest line sits at most on the bottom of the line's box.
             double y = std::round(line.y() + line.ascent() + qMax(1.0, metrics.underlinePos()));
             y = qMin(y, bottom - (2 * lines - 1) * thickness);
