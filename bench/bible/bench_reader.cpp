@@ -1,12 +1,10 @@
-// Reader figures: the proper-name matcher over every verse of the Bible
-// against a naive scan; the keyword search statement for "神" and "耶稣";
-// a chapter change (Psalm 119) from rows to painted list; a search for "神"
-// from submit to the first painted results.
+// Reader figures: the name rows of a chapter; the keyword search statement
+// for "神" and "耶稣"; a chapter change (Psalm 119 and Genesis 10, a chapter
+// full of names) from rows to painted list; a search for "神" from submit to
+// the first painted results.
 
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
-#include "bible/name_matcher.h"
-#include "bible/proper_names.h"
 #include "bible/search_drawer.h"
 #include "bible/search_results_view.h"
 #include "bible/verse_list_view.h"
@@ -35,83 +33,16 @@ BibleDatabase::Outcome query(const QString &sql, const QVariantList &bindings = 
     return BibleDatabase::runNow(assetPath(), {{sql, bindings}});
 }
 
-const QStringList &allVerses()
+// The name rows of a chapter, as the reader loads them with its verses.
+void BM_NameSpanQuery(benchmark::State &state, int book, int chapter)
 {
-    static const QStringList verses = [] {
-        QStringList list;
-        const RowList rows = query(QStringLiteral("select VerseSN, Lection from Bible")).results.first().rows;
-        for (const auto &row : rows)
-            list.append(row.value(QStringLiteral("VerseSN")).toString() + QLatin1Char(' ')
-                        + row.value(QStringLiteral("Lection")).toString());
-        return list;
-    }();
-    return verses;
-}
-
-QStringList properNames()
-{
-    return ProperNames::persons() + ProperNames::places();
-}
-
-// The rule without an automaton: at each place, the first listed name that
-// starts there; then on after it.
-int naiveMatchCount(const QString &text, const QStringList &names)
-{
-    int found = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype length = 0;
-        for (const QString &name : names) {
-            if (!name.isEmpty() && QStringView(text).mid(i).startsWith(name, Qt::CaseInsensitive)) {
-                length = name.size();
-                break;
-            }
-        }
-        if (length > 0) {
-            ++found;
-            i += length;
-        } else {
-            ++i;
-        }
-    }
-    return found;
-}
-
-void BM_NameMatcherAllVerses(benchmark::State &state)
-{
-    const QStringList &verses = allVerses();
-    const NameMatcher matcher(properNames());
     for (auto _ : state) {
-        qsizetype found = 0;
-        for (const QString &verse : verses)
-            found += matcher.match(verse).size();
-        benchmark::DoNotOptimize(found);
-        state.counters["names"] = double(found);
-    }
-    state.counters["verses"] = double(verses.size());
-}
-BENCHMARK(BM_NameMatcherAllVerses)->Unit(benchmark::kMillisecond);
-
-void BM_NaiveNameScanAllVerses(benchmark::State &state)
-{
-    const QStringList &verses = allVerses();
-    const QStringList names = properNames();
-    for (auto _ : state) {
-        int found = 0;
-        for (const QString &verse : verses)
-            found += naiveMatchCount(verse, names);
-        benchmark::DoNotOptimize(found);
-        state.counters["names"] = double(found);
+        const auto outcome = query(BibleDatabase::nameSpanSql(book, chapter));
+        state.counters["spans"] = double(outcome.results.first().rows.size());
     }
 }
-BENCHMARK(BM_NaiveNameScanAllVerses)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_NameMatcherBuild(benchmark::State &state)
-{
-    const QStringList names = properNames();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(NameMatcher(names));
-}
-BENCHMARK(BM_NameMatcherBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSpanQuery, psalm119, 19, 119)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NameSpanQuery, chronicles1_1, 13, 1)->Unit(benchmark::kMicrosecond);
 
 void BM_KeywordQuery(benchmark::State &state, const char *keyword)
 {
@@ -128,16 +59,18 @@ BENCHMARK_CAPTURE(BM_KeywordQuery, yesu, "耶稣")->Unit(benchmark::kMillisecond
 void BM_ChapterChangePsalm119(benchmark::State &state)
 {
     const RowList psalm = query(BibleDatabase::verseSql(19, 119)).results.first().rows;
-    const RowList genesis = query(BibleDatabase::verseSql(1, 1)).results.first().rows;
-    const NameMatcher matcher(properNames());
+    const RowList psalmNames = query(BibleDatabase::nameSpanSql(19, 119)).results.first().rows;
+    const RowList genesis = query(BibleDatabase::verseSql(1, 10)).results.first().rows;
+    const RowList genesisNames = query(BibleDatabase::nameSpanSql(1, 10)).results.first().rows;
     VerseListView view;
     view.resize(430, 300);
     view.show();
     bool flip = false;
     for (auto _ : state) {
-        const RowList &rows = (flip = !flip) ? psalm : genesis;
+        flip = !flip;
         view.resetChapter();
-        view.verseModel()->setChapter(rows, {}, QStringLiteral("诗"), 119, matcher, {});
+        view.verseModel()->setChapter(flip ? psalm : genesis, {}, flip ? psalmNames : genesisNames,
+                                      QStringLiteral("诗"), 119, {});
         view.doItemsLayout();
         view.viewport()->repaint();
     }

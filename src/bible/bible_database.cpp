@@ -157,6 +157,12 @@ QString BibleDatabase::titleSql(qint64 volumeSN, qint64 chapterSN)
         + QStringLiteral(" and Chapter=") + QString::number(chapterSN) + QStringLiteral(" ORDER BY Verse");
 }
 
+QString BibleDatabase::nameSpanSql(qint64 volumeSN, qint64 chapterSN)
+{
+    return QStringLiteral("select Verse, Start, Length, Kind from NameSpans where Book=") + QString::number(volumeSN)
+        + QStringLiteral(" and Chapter=") + QString::number(chapterSN) + QStringLiteral(" ORDER BY Verse, Start");
+}
+
 BibleDatabase::Statement BibleDatabase::keywordStatement(const QString &keyword)
 {
     // The keyword only ever travels as a bound value; % and _ inside it keep

@@ -65,6 +65,9 @@ public:
     static QString bookListSql();
     static QString verseSql(qint64 volumeSN, qint64 chapterSN);
     static QString titleSql(qint64 volumeSN, qint64 chapterSN);
+    // The proper names of a chapter (a table of our own beside the three
+    // above): Verse, Start, Length (UTF-16 units of Lection), Kind.
+    static QString nameSpanSql(qint64 volumeSN, qint64 chapterSN);
     static Statement keywordStatement(const QString &keyword);
 
     // Worker-thread operations; the futures finish with the outcome.

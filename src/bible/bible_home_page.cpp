@@ -66,9 +66,7 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_drawer = new SearchDrawer(m_state, this);
     connect(m_state, &BibleHomePageState::changed, this, &BibleHomePage::rebuild);
 
-    // Names first; the matcher is built once over them.
     m_state->start();
-    m_matcher = NameMatcher(m_state->properNames);
 }
 
 BibleHomePage::~BibleHomePage() = default;
@@ -82,7 +80,7 @@ void BibleHomePage::rebuild()
 {
     if (!m_state->bookList.isEmpty()) {
         if (!m_body) {
-            m_body = new ReaderBody(m_state, &m_matcher);
+            m_body = new ReaderBody(m_state);
             m_bodyStack->addWidget(m_body);
             connect(m_body, &ReaderBody::bookClicked, this, &BibleHomePage::selectBook);
             connect(m_body, &ReaderBody::chapterClicked, this, &BibleHomePage::selectChapter);

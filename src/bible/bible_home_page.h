@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/page.h"
-#include "bible/name_matcher.h"
 #include "bible/reader_settings_dialog.h"
 
 #include <QPointer>
@@ -63,7 +62,6 @@ private:
 
     QString m_title;
     BibleHomePageState *m_state;
-    NameMatcher m_matcher;
     QStackedWidget *m_bodyStack;
     ReaderBody *m_body;
     SearchDrawer *m_drawer;

@@ -109,9 +109,8 @@ QCoro::Task<> BibleHomePageState::initDb()
 
     // (Everything an awaited call takes is made before the co_await: g++ 12
     // rejects braced lists there, and can destroy temporaries twice.)
-    const QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}},
-                                                     {BibleDatabase::verseSql(volumeSN, chapterSN), {}},
-                                                     {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
+    QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}}};
+    statements += chapterStatements(volumeSN, chapterSN);
     const QString asset = BibleDatabase::assetPath();
     QFuture<BibleDatabase::Outcome> installing = BibleDatabase::install(asset, path, statements);
     const auto stored = co_await resultsOf(installing);
@@ -128,12 +127,22 @@ QCoro::Task<> BibleHomePageState::initDb()
         rebuild();
 }
 
+QList<BibleDatabase::Statement> BibleHomePageState::chapterStatements(qint64 volume, qint64 chapter)
+{
+    return {{BibleDatabase::verseSql(volume, chapter), {}},
+            {BibleDatabase::titleSql(volume, chapter), {}},
+            {BibleDatabase::nameSpanSql(volume, chapter), {}}};
+}
+
 bool BibleHomePageState::storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter)
 {
     // A failed statement ends the load there; what came before stays stored.
     if (results.size() < 1 || !results[0].ok)
         return false;
     verseList = results[0].rows;
+    // Spans belong to the verses they came with; stale ones would mark the
+    // wrong characters.
+    nameSpanList.clear();
     shownVolumeSN = volume;
     shownChapterSN = chapter;
     ++chapterVersion;
@@ -141,6 +150,11 @@ bool BibleHomePageState::storeChapter(const QList<BibleDatabase::StatementResult
         return false;
     titleList = results[1].rows;
     DebugLog::line(QStringLiteral("titleList= "), toVariantList(titleList));
+    // An asset without the name table still reads; it only underlines nothing.
+    if (results.size() >= 3 && results[2].ok)
+        nameSpanList = results[2].rows;
+    else if (results.size() >= 3)
+        DebugLog::line(QStringLiteral("name spans: ") + results[2].error);
     return true;
 }
 
@@ -150,8 +164,7 @@ QCoro::Task<> BibleHomePageState::queryDbById()
     const qint64 volume = volumeSN;
     const qint64 chapter = chapterSN;
     // Each statement reads the place as it is when the statement is built.
-    const QList<BibleDatabase::Statement> statements{{BibleDatabase::verseSql(volumeSN, chapterSN), {}},
-                                                     {BibleDatabase::titleSql(volumeSN, chapterSN), {}}};
+    const QList<BibleDatabase::Statement> statements = chapterStatements(volumeSN, chapterSN);
     QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
     const auto results = co_await resultsOf(running);
     if (!results)

@@ -60,6 +60,9 @@ public:
     RowList verseList;
     RowList searchVerseList;
     RowList titleList;
+    // Where the verses of verseList name a person (Kind 1) or a place (Kind
+    // 2): rows Verse, Start, Length, Kind, loaded and replaced with verseList.
+    RowList nameSpanList;
     qint64 volumeSN = 1;
     qint64 chapterSN = 1;
     // The place verseList and titleList were loaded for. Loads overlap, so
@@ -98,6 +101,8 @@ private:
     // The results of a database job once it ends; nothing when the state went
     // meanwhile or the database did not open (then reported).
     QCoro::Task<std::optional<QList<BibleDatabase::StatementResult>>> resultsOf(QFuture<BibleDatabase::Outcome> job);
-    // Stores the verse and title rows of a chapter load; whether both arrived.
+    static QList<BibleDatabase::Statement> chapterStatements(qint64 volume, qint64 chapter);
+    // Stores the verse, title and name rows of a chapter load; whether the
+    // verses and titles arrived.
     bool storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter);
 };

@@ -2,10 +2,10 @@
 
 #include "bible/chapter_grid_layout.h"
 
+#include <QScrollArea>
 #include <QWidget>
 
-// The current book's chapters as a grid of cells; it takes exactly the
-// height of its rows and does not scroll.
+// The current book's chapters as a grid of cells, as high as its rows.
 class ChapterGrid : public QWidget
 {
     Q_OBJECT
@@ -33,4 +33,43 @@ protected:
 private:
     int m_count = 0;
     int m_selected = 0;
+};
+
+// The box the chapter grid lives in. It is exactly as high as the grid while
+// the grid fits under its height cap, and then looks like the bare grid;
+// a taller grid scrolls inside the box (wheel, scroll bar, keys). The
+// selected chapter's cell is kept in view whenever the chapter, the book or
+// the box's size changes.
+class ChapterGridArea : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit ChapterGridArea(QWidget *parent = nullptr);
+
+    ChapterGrid *grid() const { return m_grid; }
+    void setChapters(int count, int selected);
+    // The most the box may take; a taller grid scrolls.
+    void setHeightCap(int height);
+    int heightCap() const { return m_cap; }
+    // Scrolls the box so that the selected cell shows whole.
+    void revealSelected();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // A key press the box used to scroll: it goes no further up, so whoever
+    // listens to the reader's keys hears it here.
+    void keyPressUsed(QKeyEvent *event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    ChapterGrid *m_grid;
+    int m_cap = QWIDGETSIZE_MAX;
 };

@@ -57,14 +57,13 @@ QString keyLabel(const QKeyEvent *event)
 
 } // namespace
 
-ReaderBody::ReaderBody(BibleHomePageState *state, const NameMatcher *matcher, QWidget *parent)
+ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_matcher(matcher)
     , m_old(new BookColumn(QStringLiteral("旧约"), Qt::black))
     , m_new(new BookColumn(QStringLiteral("新约"), kNewTestamentRed))
     , m_bookName(new QLabel)
-    , m_grid(new ChapterGrid)
+    , m_grid(new ChapterGridArea)
     , m_verses(new VerseListView)
     , m_previous(chapterButton(QStringLiteral("上一章")))
     , m_next(chapterButton(QStringLiteral("下一章")))
@@ -102,7 +101,8 @@ ReaderBody::ReaderBody(BibleHomePageState *state, const NameMatcher *matcher, QW
 
     connect(m_old, &BookColumn::bookClicked, this, &ReaderBody::bookClicked);
     connect(m_new, &BookColumn::bookClicked, this, &ReaderBody::bookClicked);
-    connect(m_grid, &ChapterGrid::chapterClicked, this, &ReaderBody::chapterClicked);
+    connect(m_grid->grid(), &ChapterGrid::chapterClicked, this, &ReaderBody::chapterClicked);
+    connect(m_grid, &ChapterGridArea::keyPressUsed, this, [this](QKeyEvent *event) { keyEvent(event, true); });
     connect(m_previous, &QPushButton::clicked, this, &ReaderBody::previousClicked);
     connect(m_next, &QPushButton::clicked, this, &ReaderBody::nextClicked);
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
@@ -125,6 +125,11 @@ void ReaderBody::rebuild()
 
     const qint64 chapters = s.currentChapterCount();
     m_grid->setChapters(int(chapters), int(s.chapterSN));
+    if (m_gridVolume != s.volumeSN) {
+        // Another book whose grid looks the same still starts at its first cell.
+        m_gridVolume = s.volumeSN;
+        m_grid->revealSelected();
+    }
 
     m_verses->setFontSize(s.fontSize);
     if (m_chapterVersion != s.chapterVersion) {
@@ -132,8 +137,8 @@ void ReaderBody::rebuild()
         // A new chapter keeps the scroll position; only "下一章" scrolls (to the top).
         const int scrolled = m_verses->verticalScrollBar()->value();
         m_verses->resetChapter();
-        m_verses->verseModel()->setChapter(s.verseList, s.titleList, s.shortNameOf(s.shownVolumeSN),
-                                           s.shownChapterSN, *m_matcher, s.selectedVerses);
+        m_verses->verseModel()->setChapter(s.verseList, s.titleList, s.nameSpanList, s.shortNameOf(s.shownVolumeSN),
+                                           s.shownChapterSN, s.selectedVerses);
         m_verses->doItemsLayout();
         m_verses->verticalScrollBar()->setValue(scrolled);
     } else {
@@ -143,6 +148,17 @@ void ReaderBody::rebuild()
     const QColor main = AppConfig::mainQColor();
     paintButton(m_previous, s.chapterSN < 2 ? kInactiveGrey : main);
     paintButton(m_next, s.chapterSN < chapters ? main : kInactiveGrey);
+}
+
+ChapterGrid *ReaderBody::chapterGrid() const
+{
+    return m_grid->grid();
+}
+
+void ReaderBody::resizeEvent(QResizeEvent *event)
+{
+    m_grid->setHeightCap(int(height() * kGridHeightShare));
+    QWidget::resizeEvent(event);
 }
 
 void ReaderBody::keyEvent(QKeyEvent *event, bool down)

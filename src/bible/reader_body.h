@@ -5,7 +5,7 @@
 class BibleHomePageState;
 class BookColumn;
 class ChapterGrid;
-class NameMatcher;
+class ChapterGridArea;
 class QLabel;
 class QPushButton;
 class VerseListView;
@@ -19,19 +19,23 @@ class ReaderBody : public QWidget
     Q_OBJECT
 
 public:
-    ReaderBody(BibleHomePageState *state, const NameMatcher *matcher, QWidget *parent = nullptr);
+    explicit ReaderBody(BibleHomePageState *state, QWidget *parent = nullptr);
 
     void rebuild();
 
     BookColumn *oldTestament() const { return m_old; }
     BookColumn *newTestament() const { return m_new; }
-    ChapterGrid *chapterGrid() const { return m_grid; }
+    ChapterGrid *chapterGrid() const;
+    ChapterGridArea *chapterGridArea() const { return m_grid; }
     VerseListView *verseList() const { return m_verses; }
     QPushButton *previousButton() const { return m_previous; }
     QPushButton *nextButton() const { return m_next; }
     QLabel *bookName() const { return m_bookName; }
 
     static constexpr int kOldTestamentBooks = 39;
+    // The most of the body's height the chapter grid takes; a taller grid
+    // scrolls in that box and the verse list keeps the rest.
+    static constexpr double kGridHeightShare = 0.4;
 
 Q_SIGNALS:
     void bookClicked(int entry);
@@ -45,19 +49,20 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void keyEvent(QKeyEvent *event, bool down);
 
     BibleHomePageState *m_state;
-    const NameMatcher *m_matcher;
     BookColumn *m_old;
     BookColumn *m_new;
     QLabel *m_bookName;
-    ChapterGrid *m_grid;
+    ChapterGridArea *m_grid;
     VerseListView *m_verses;
     QPushButton *m_previous;
     QPushButton *m_next;
     quint64 m_bookListVersion = ~quint64(0);
     quint64 m_chapterVersion = ~quint64(0);
+    qint64 m_gridVolume = 0;
 };

@@ -5,7 +5,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 constexpr int kSpaceAbove = 6;
@@ -23,7 +26,7 @@ QString prefix(const QString &shortName, qint64 chapter, qint64 verse)
 QList<TextRow::Span> spans(const QString &rowText, int prefixLength, double fontSize, const HighlightTable &highlights)
 {
     QList<TextRow::Span> result;
-    result.append({0, prefixLength, AppConfig::mainQColor(), fontSize, false, kPrefixTag});
+    result.append({0, prefixLength, AppConfig::mainQColor(), fontSize, 0, kPrefixTag});
     std::vector<bool> taken(size_t(rowText.size()), false);
     std::fill(taken.begin(), taken.begin() + qMin<qsizetype>(prefixLength, rowText.size()), true);
     for (int h = 0; h < highlights.size(); ++h) {
@@ -42,7 +45,7 @@ QList<TextRow::Span> spans(const QString &rowText, int prefixLength, double font
                 free = !taken[size_t(i)];
             if (free) {
                 std::fill(taken.begin() + at, taken.begin() + end, true);
-                result.append({int(at), int(key.size()), style.color, style.fontSize, false, h});
+                result.append({int(at), int(key.size()), style.color, style.fontSize, 0, h});
                 from = end;
             } else {
                 from = at + 1;
@@ -84,10 +87,18 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
     return m_items[size_t(index.row())].text;
 }
 
+// Measures and paints a row from one text layout, made for the width the row
+// is painted at: the viewport's, whatever rect the view hands in. (A list view
+// asks for size hints with a rect of its own choosing; measuring at that
+// width and painting at another drew two lines into a one-line row.)
 class SearchResultsView::Delegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit Delegate(SearchResultsView *view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
 
     double fontSize = 16.0;
     const HighlightTable *highlights = nullptr;
@@ -100,8 +111,11 @@ public:
         cachedWidth.clear();
     }
 
-    TextRow &row(const QModelIndex &index, double width) const
+    double textWidth() const { return qMax(1, m_view->viewport()->width() - 2 * kSidePadding); }
+
+    TextRow &row(const QModelIndex &index) const
     {
+        const double width = textWidth();
         const auto *model = static_cast<const SearchResultsModel *>(index.model());
         if (cache.size() != size_t(model->rowCount())) {
             cache.assign(size_t(model->rowCount()), TextRow());
@@ -121,17 +135,18 @@ public:
         return r;
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        const TextRow &r = row(index, option.rect.width() - 2 * kSidePadding);
-        return QSize(option.rect.width(), kSpaceAbove + int(r.height()));
+        return QSize(int(textWidth()) + 2 * kSidePadding, kSpaceAbove + int(std::ceil(row(index).height())));
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        row(index, option.rect.width() - 2 * kSidePadding)
-            .draw(painter, QPointF(option.rect.left() + kSidePadding, option.rect.top() + kSpaceAbove));
+        row(index).draw(painter, QPointF(option.rect.left() + kSidePadding, option.rect.top() + kSpaceAbove));
     }
+
+private:
+    SearchResultsView *m_view;
 };
 
 SearchResultsView::SearchResultsView(QWidget *parent)
@@ -175,7 +190,7 @@ int SearchResultsView::tagAt(const QPoint &pos) const
     if (!index.isValid())
         return -1;
     const QRect rect = visualRect(index);
-    const TextRow &r = m_delegate->row(index, rect.width() - 2 * kSidePadding);
+    const TextRow &r = m_delegate->row(index);
     return r.spanAt(QPointF(pos.x() - rect.left() - kSidePadding, pos.y() - rect.top() - kSpaceAbove));
 }
 
@@ -204,6 +219,12 @@ void SearchResultsView::mouseReleaseEvent(QMouseEvent *event)
 
 void SearchResultsView::resizeEvent(QResizeEvent *event)
 {
-    m_delegate->clear();
+    // Also called when the viewport alone changes width (the scroll bar shows
+    // or hides): every row is measured again at the new width.
+    const bool widthChanged = event->size().width() != event->oldSize().width();
     QListView::resizeEvent(event);
+    if (widthChanged) {
+        m_delegate->clear();
+        scheduleDelayedItemsLayout();
+    }
 }

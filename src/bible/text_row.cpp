@@ -1,10 +1,14 @@
 #include "text_row.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 #include <QTextLine>
 
 TextRow::TextRow(const QString &text, const QFont &font, const QColor &color, const QList<Span> &spans)
     : m_text(text)
+    , m_font(font)
     , m_color(color)
     , m_spans(spans)
     , m_layout(std::make_shared<QTextLayout>(text, font))
@@ -17,8 +21,6 @@ TextRow::TextRow(const QString &text, const QFont &font, const QColor &color, co
         range.length = span.length;
         if (span.color.isValid())
             range.format.setForeground(span.color);
-        if (span.underline)
-            range.format.setFontUnderline(true);
         if (span.pixelSize > 0) {
             QFont sized = font;
             sized.setPixelSize(qMax(1, qRound(span.pixelSize)));
@@ -62,7 +64,45 @@ void TextRow::draw(QPainter *painter, const QPointF &topLeft) const
     painter->save();
     painter->setPen(m_color);
     m_layout->draw(painter, topLeft);
+    drawUnderlines(painter, topLeft);
     painter->restore();
+}
+
+void TextRow::drawUnderlines(QPainter *painter, const QPointF &topLeft) const
+{
+    // Qt draws one underline only; a place needs two, so both kinds are drawn
+    // here, from the font's own underline position and thickness, and kept
+    // inside the line's box so they never reach into the next line or row.
+    for (const Span &span : m_spans) {
+        if (span.underlines <= 0 || span.length <= 0)
+            continue;
+        QFont font = m_font;
+        if (span.pixelSize > 0)
+            font.setPixelSize(qMax(1, qRound(span.pixelSize)));
+        const QFontMetricsF metrics(font);
+        const double thickness = qMax(1.0, std::round(metrics.lineWidth()));
+        const QColor color = span.color.isValid() ? span.color : m_color;
+        const int end = span.start + span.length;
+        for (int i = 0; i < m_layout->lineCount(); ++i) {
+            const QTextLine line = m_layout->lineAt(i);
+            const int from = qMax(span.start, line.textStart());
+            const int to = qMin(end, line.textStart() + line.textLength());
+            if (from >= to)
+                continue;
+            const double x1 = line.cursorToX(from);
+            const double x2 = line.cursorToX(to);
+            const double bottom = line.y() + line.height();
+            const int lines = qMin(2, span.underlines);
+            // The lowest line sits at most on the bottom of the line's box.
+            double y = std::round(line.y() + line.ascent() + qMax(1.0, metrics.underlinePos()));
+            y = qMin(y, bottom - (2 * lines - 1) * thickness);
+            for (int n = 0; n < lines; ++n) {
+                const QRectF bar(topLeft.x() + qMin(x1, x2), topLeft.y() + y + 2 * n * thickness, std::abs(x2 - x1),
+                                 thickness);
+                painter->fillRect(bar, color);
+            }
+        }
+    }
 }
 
 int TextRow::characterAt(const QPointF &point) const

@@ -10,7 +10,8 @@
 
 // One wrapped paragraph with coloured, underlined or resized stretches, as the
 // verse rows and search results draw it; it also tells which stretch a point
-// falls on.
+// falls on. The height layout() returns is the height draw() paints: every
+// line, and the underlines inside the last line's box.
 class TextRow
 {
 public:
@@ -20,7 +21,7 @@ public:
         int length = 0;
         QColor color;         // invalid: the row's colour
         double pixelSize = 0; // 0: the row's size
-        bool underline = false;
+        int underlines = 0;   // lines drawn under the stretch: 0, 1 or 2
         int tag = -1;         // handed back by spanAt
     };
 
@@ -42,7 +43,10 @@ public:
     const QList<Span> &spans() const { return m_spans; }
 
 private:
+    void drawUnderlines(QPainter *painter, const QPointF &topLeft) const;
+
     QString m_text;
+    QFont m_font;
     QColor m_color;
     QList<Span> m_spans;
     std::shared_ptr<QTextLayout> m_layout;

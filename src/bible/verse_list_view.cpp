@@ -4,7 +4,9 @@
 #include "shell/scroll_animation.h"
 #include "utils/app_config.h"
 
+#include <QHash>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -25,9 +27,16 @@ QFont sizedFont(double pixelSize, bool bold = false)
 
 } // namespace
 
-void VerseListModel::setChapter(const RowList &verses, const RowList &titles, const QString &shortName,
-                                qint64 chapter, const NameMatcher &matcher, const QStringList &selected)
+void VerseListModel::setChapter(const RowList &verses, const RowList &titles, const RowList &names,
+                                const QString &shortName, qint64 chapter, const QStringList &selected)
 {
+    QHash<qint64, QList<Name>> namesOfVerse;
+    for (const OrderedMap &row : names) {
+        const int kind = row.value(QStringLiteral("Kind")).toInt();
+        namesOfVerse[row.value(QStringLiteral("Verse")).toLongLong()].append(
+            {row.value(QStringLiteral("Start")).toInt(), row.value(QStringLiteral("Length")).toInt(),
+             kind == Name::Place ? Name::Place : Name::Person});
+    }
     beginResetModel();
     m_items.clear();
     m_items.reserve(size_t(verses.size()));
@@ -43,7 +52,13 @@ void VerseListModel::setChapter(const RowList &verses, const RowList &titles, co
         item.text = verseSN.toString() + QLatin1Char(' ') + lection;
         item.reference = QStringLiteral("【") + shortName + chapterText + QLatin1Char(':') + verseSN.toString()
             + QStringLiteral("】") + lection;
-        item.names = matcher.match(item.text);
+        // The names count from the start of Lection; the text starts with the
+        // verse number and a space. A span that does not fit is dropped.
+        const int offset = int(item.text.size() - lection.size());
+        for (const Name &name : namesOfVerse.value(verseSN.toLongLong())) {
+            if (name.start >= 0 && name.length > 0 && name.start + name.length <= lection.size())
+                item.names.append({offset + name.start, name.length, name.kind});
+        }
         item.selected = selected.contains(item.reference);
         m_items.push_back(std::move(item));
     }
@@ -112,8 +127,8 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
 
     const QColor color = item.selected ? kRedAccent : Theme::textPrimary();
     QList<TextRow::Span> spans;
-    for (const NameMatcher::Span &name : item.names)
-        spans.append({name.start, name.length, QColor(), 0, true, -1});
+    for (const VerseListModel::Name &name : item.names)
+        spans.append({name.start, name.length, QColor(), 0, name.kind == VerseListModel::Name::Place ? 2 : 1, -1});
     c.verse = TextRow(item.text, sizedFont(m_fontSize), color, spans);
     c.verse.layout(width);
     c.hasTitle = !item.title.isEmpty();
@@ -126,26 +141,31 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     return c;
 }
 
+double VerseDelegate::textWidth(const QRect &itemRect) const
+{
+    return qMax(1, (m_viewport ? m_viewport->width() : itemRect.width()) - 2 * kSidePadding);
+}
+
 QSize VerseDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const double width = option.rect.width() - 2 * kSidePadding;
+    const double width = textWidth(option.rect);
     const Cached &c = cached(index, width);
     double height = c.verse.height() + kVerseSpaceBelow;
     if (c.hasTitle)
         height += kTitleSpaceAbove + c.title.height() + kTitleSpaceBelow;
-    return QSize(option.rect.width(), int(std::ceil(height)));
+    return QSize(int(width) + 2 * kSidePadding, int(std::ceil(height)));
 }
 
 QRect VerseDelegate::verseRect(const QRect &itemRect, const QModelIndex &index) const
 {
-    const Cached &c = cached(index, itemRect.width() - 2 * kSidePadding);
+    const Cached &c = cached(index, textWidth(itemRect));
     const int titleHeight = c.hasTitle ? int(kTitleSpaceAbove + c.title.height() + kTitleSpaceBelow) : 0;
     return QRect(itemRect.left(), itemRect.top() + titleHeight, itemRect.width(), int(c.verse.height()));
 }
 
 void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const Cached &c = cached(index, option.rect.width() - 2 * kSidePadding);
+    const Cached &c = cached(index, textWidth(option.rect));
     double y = option.rect.top();
     if (c.hasTitle) {
         y += kTitleSpaceAbove;
@@ -167,6 +187,7 @@ VerseListView::VerseListView(QWidget *parent)
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
+    m_delegate->setWidthSource(viewport());
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -250,6 +271,11 @@ void VerseListView::mouseReleaseEvent(QMouseEvent *event)
 
 void VerseListView::resizeEvent(QResizeEvent *event)
 {
+    // Also called when only the viewport's width changes (scroll bar shown or
+    // hidden): items are measured again at the width they are painted at.
+    const bool widthChanged = event->size().width() != event->oldSize().width();
     m_delegate->clearCache();
     QListView::resizeEvent(event);
+    if (widthChanged)
+        scheduleDelayedItemsLayout();
 }

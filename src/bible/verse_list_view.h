@@ -1,11 +1,11 @@
 #pragma once
 
 #include "bible/bible_database.h"
-#include "bible/name_matcher.h"
 #include "bible/text_row.h"
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -17,21 +17,32 @@ class VerseListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
+    // A proper name inside Item::text: one line under a person, two under a place.
+    struct Name
+    {
+        enum Kind { Person = 1, Place = 2 };
+        int start = 0;
+        int length = 0;
+        int kind = Person;
+        friend bool operator==(const Name &, const Name &) = default;
+    };
+
     struct Item
     {
         QString title;     // empty: no section title above the verse
         QString text;      // "VerseSN Lection"
         QString reference; // the verse reference string
-        QList<NameMatcher::Span> names;
+        QList<Name> names;
         bool selected = false;
     };
 
     using QAbstractListModel::QAbstractListModel;
 
     // Rebuilds every item. The last title row whose Verse equals a verse's
-    // number is that verse's title.
-    void setChapter(const RowList &verses, const RowList &titles, const QString &shortName, qint64 chapter,
-                    const NameMatcher &matcher, const QStringList &selected);
+    // number is that verse's title; the name rows (Verse, Start, Length,
+    // Kind, offsets into Lection) mark that verse's names.
+    void setChapter(const RowList &verses, const RowList &titles, const RowList &names, const QString &shortName,
+                    qint64 chapter, const QStringList &selected);
     void setSelected(const QStringList &selected);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -54,6 +65,9 @@ public:
 
     void setFontSize(double size);
     double fontSize() const { return m_fontSize; }
+    // Items are measured and painted at this widget's width (the view's
+    // viewport), not at whatever rect a caller hands in.
+    void setWidthSource(QWidget *viewport) { m_viewport = viewport; }
     void clearCache();
     void setHoveredRow(int row) { m_hoveredRow = row; }
 
@@ -75,9 +89,11 @@ private:
         double width = -1;
     };
     Cached &cached(const QModelIndex &index, double width) const;
+    double textWidth(const QRect &itemRect) const;
 
     double m_fontSize = 16.0;
     int m_hoveredRow = -1;
+    QPointer<QWidget> m_viewport;
     mutable std::vector<Cached> m_cache;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/toast.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/verse_list_view.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -49,6 +50,33 @@ class TestBibleDatabase : public QObject
 
     static QString folder() { return BibleDatabase::databasesPath(); }
 
+    // The rows of a data file (book, chapter, then the named columns) for one
+    // chapter, as the reader's statements give them: numbers as integers.
+    // Read at run time from the data the asset was made from.
+    static RowList dataRows(const QString &file, int book, int chapter, const QStringList &columns)
+    {
+        RowList rows;
+        QFile tsv(qEnvironmentVariable("PELMORA_CUV_DIR") + QLatin1Char('/') + file);
+        if (!tsv.open(QIODevice::ReadOnly | QIODevice::Text))
+            return rows; // no such data: the asset has no rows either
+        const QString prefix = QStringLiteral("%1\t%2\t").arg(book).arg(chapter);
+        tsv.readLine(); // header
+        while (!tsv.atEnd()) {
+            const QString line = QString::fromUtf8(tsv.readLine()).chopped(1);
+            if (!line.startsWith(prefix))
+                continue;
+            const QStringList fields = line.split(QLatin1Char('\t')).mid(2);
+            OrderedMap row;
+            for (int i = 0; i < columns.size(); ++i) {
+                bool number = false;
+                const int value = fields.value(i).toInt(&number);
+                row.insert(columns[i], number ? QVariant(value) : QVariant(fields.value(i)));
+            }
+            rows.append(row);
+        }
+        return rows;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -78,13 +106,15 @@ private Q_SLOTS:
         QCOMPARE(state->verseList.first().keys(), (QStringList{"VerseSN", "Lection"}));
         QCOMPARE(state->verseList.first().value("VerseSN").toInt(), 1);
         QVERIFY(state->verseList.first().value("Lection").toString().startsWith(QStringLiteral("起初")));
-        QVERIFY(state->titleList.isEmpty());
+        const RowList titles = dataRows(QStringLiteral("titles.tsv"), 1, 1, {"Verse", "Scripture"});
+        QCOMPARE(state->titleList, titles);
 
         const QString installed = BibleDatabase::installedPath(folder());
         QCOMPARE(readAll(installed), readAll(m_asset));
         QCOMPARE(log.startingWith("databasesPath: "), QStringList{"databasesPath: " + folder()});
         QVERIFY(log.startingWith("list ").value(0).startsWith("list [{ShortName: 创, FullName: 创世记, ChapterNumber: 50}, {ShortName: 出,"));
-        QCOMPARE(log.startingWith("titleList= "), QStringList{"titleList= []"});
+        QCOMPARE(log.startingWith("titleList= "),
+                 QStringList{"titleList= " + DebugLog::textOf(QVariant(toVariantList(titles)))});
 
         // A second start deletes and writes the copy again: one file, the asset's bytes.
         QFile garbage(installed);
@@ -273,6 +303,101 @@ private Q_SLOTS:
         }
         QVERIFY(matchesOneChapter);
         QCOMPARE(state->searchVerseList.size(), 4007);
+    }
+
+    // The names a verse shows come from the name table: ordinary words that
+    // share characters with a name stay plain, names side by side stay apart.
+    void nameSpansMarkExactlyTheNames_data()
+    {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<int>("verse");
+        QTest::addColumn<QString>("names");    // name/kind, in text order
+        QTest::addColumn<QString>("ordinary"); // characters of the verse that name no one
+
+        QTest::newRow("但 as 'but'") << 27 << 5 << 20 << "" << "但";
+        QTest::newRow("但以理 whole") << 27 << 5 << 17 << "但以理/person" << "";
+        QTest::newRow("the town 但 beside its people") << 7 << 18 << 29 << "以色列/person|但/place|但/place|拉亿/place" << "";
+        QTest::newRow("含 the son of Noah") << 1 << 10 << 1 << "挪亚/person|闪/person|含/person|雅弗/person" << "";
+        QTest::newRow("含 as 'hold'") << 18 << 20 << 13 << "" << "含";
+        QTest::newRow("含 beside places") << 14 << 32 << 21 << "亚述/place|亚述/place" << "含";
+        QTest::newRow("祭便 in 燔祭便蒙悦纳") << 3 << 1 << 4 << "" << "祭便";
+        QTest::newRow("persons side by side") << 40 << 1 << 1 << "亚伯拉罕/person|大卫/person|耶稣/person|基督/person" << "";
+        QTest::newRow("a place beside a person") << 7 << 1 << 16
+                                                 << "摩西/person|犹大/person|亚拉得/place|以南/person|犹大/person" << "";
+    }
+
+    void nameSpansMarkExactlyTheNames()
+    {
+        QFETCH(int, book);
+        QFETCH(int, chapter);
+        QFETCH(int, verse);
+        QFETCH(QString, names);
+        QFETCH(QString, ordinary);
+        auto state = startedState();
+        QVERIFY(state);
+        load(*state, book, chapter);
+        VerseListModel model;
+        model.setChapter(state->verseList, state->titleList, state->nameSpanList, QStringLiteral("书"), chapter, {});
+        const QString verseNumber = QString::number(verse) + QLatin1Char(' ');
+        int row = 0;
+        while (row < model.rowCount() && !model.item(row).text.startsWith(verseNumber))
+            ++row;
+        QVERIFY(row < model.rowCount());
+        const VerseListModel::Item &item = model.item(row);
+        QStringList shown;
+        for (const auto &name : item.names)
+            shown.append(item.text.mid(name.start, name.length)
+                         + (name.kind == VerseListModel::Name::Place ? QStringLiteral("/place") : QStringLiteral("/person")));
+        QCOMPARE(shown.join(QLatin1Char('|')), names);
+        if (!ordinary.isEmpty()) {
+            qsizetype at = item.text.indexOf(ordinary);
+            QVERIFY2(at >= 0, "the verse must hold the ordinary word for this row to mean anything");
+            for (; at >= 0; at = item.text.indexOf(ordinary, at + 1)) {
+                for (const auto &name : item.names)
+                    QVERIFY2(at + ordinary.size() <= name.start || at >= name.start + name.length,
+                             qPrintable(QStringLiteral("%1 at %2 is underlined").arg(ordinary).arg(at)));
+            }
+        }
+    }
+
+    // Every span of a chapter in the data marks the same characters on screen
+    // (the verse number in front of the text shifts every offset).
+    void everyNameOfAChapterIsShown_data()
+    {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::newRow("names joined by dots") << 1 << 4;
+        QTest::newRow("verse numbers of two digits") << 7 << 18;
+        QTest::newRow("a genealogy") << 42 << 3;
+        QTest::newRow("a chapter of names") << 13 << 1;
+    }
+
+    void everyNameOfAChapterIsShown()
+    {
+        QFETCH(int, book);
+        QFETCH(int, chapter);
+        const RowList expected = dataRows(QStringLiteral("name_spans.tsv"), book, chapter,
+                                          {"Verse", "Start", "Length", "Kind", "Name"});
+        QVERIFY(!expected.isEmpty());
+        auto state = startedState();
+        QVERIFY(state);
+        load(*state, book, chapter);
+        VerseListModel model;
+        model.setChapter(state->verseList, state->titleList, state->nameSpanList, QStringLiteral("书"), chapter, {});
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const VerseListModel::Item &item = model.item(row);
+            const QString number = item.text.section(QLatin1Char(' '), 0, 0);
+            for (const auto &name : item.names)
+                shown.append(number + QLatin1Char(' ') + item.text.mid(name.start, name.length)
+                             + (name.kind == VerseListModel::Name::Place ? QStringLiteral(" place") : QStringLiteral(" person")));
+        }
+        QStringList data;
+        for (const OrderedMap &row : expected)
+            data.append(row.value("Verse").toString() + QLatin1Char(' ') + row.value("Name").toString() + QLatin1Char(' ')
+                        + row.value("Kind").toString());
+        QCOMPARE(shown, data);
     }
 
     void storedFontSizeIsUsedFromTheFirstRebuild_data()

@@ -1,14 +1,16 @@
 #include "bible/chapter_grid_layout.h"
 #include "bible/multi_select_keys.h"
-#include "bible/name_matcher.h"
-#include "bible/proper_names.h"
 #include "bible/search_results_view.h"
+#include "bible/text_row.h"
 #include "bible/verse_selection.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <QTest>
 
-using Spans = QList<NameMatcher::Span>;
-Q_DECLARE_METATYPE(Spans)
+#include <cmath>
 
 // The reader's rules that need no window: name underlines, the chapter grid,
 // verse selection and copy text, the Control keys, search-row highlights.
@@ -16,50 +18,101 @@ class TestReaderRules : public QObject
 {
     Q_OBJECT
 
-    static QString underlined(const QString &text, const Spans &spans)
-    {
-        QStringList names;
-        for (const auto &span : spans)
-            names.append(text.mid(span.start, span.length));
-        return names.join(QLatin1Char('|'));
-    }
-
 private Q_SLOTS:
-    void nameMatching_data()
+    // Persons get one line under their characters, places two, and nothing
+    // else is underlined; the lines stay inside the row's height.
+    void underlinesByKind_data()
     {
-        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("12") << 12;
+        QTest::newRow("16") << 16;
+        QTest::newRow("20") << 20;
+    }
+
+    void underlinesByKind()
+    {
+        QFETCH(int, pixelSize);
+        // Letters without descenders: below the baseline only the lines draw.
+        const QString text = QStringLiteral("xxxx xxxx xxxx");
+        QFont font;
+        font.setPixelSize(pixelSize);
+        TextRow row(text, font, Qt::black, {{0, 4, QColor(), 0, 1, -1}, {5, 4, QColor(), 0, 2, -1}});
+        const double height = row.layout(1000);
+        QImage image(400, int(height) + 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            row.draw(&painter, QPointF(0, 0));
+        }
+        const QFontMetricsF metrics(font);
+        const int baseline = int(std::ceil(metrics.ascent())) + 1;
+        // Dark runs in one pixel column, from just below the baseline down.
+        auto barsAt = [&](int x) {
+            int bars = 0;
+            bool inBar = false;
+            for (int y = baseline; y < image.height(); ++y) {
+                const bool dark = qGray(image.pixel(x, y)) < 128;
+                if (dark && !inBar)
+                    ++bars;
+                inBar = dark;
+            }
+            return bars;
+        };
+        auto lowestInk = [&] {
+            for (int y = image.height() - 1; y >= 0; --y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return y;
+                }
+            }
+            return -1;
+        };
+        auto middleOf = [&](int from, int length) {
+            return int(metrics.horizontalAdvance(text.left(from)) + metrics.horizontalAdvance(text.mid(from, length)) / 2);
+        };
+        QCOMPARE(barsAt(middleOf(0, 4)), 1);
+        QCOMPARE(barsAt(middleOf(5, 4)), 2);
+        QCOMPARE(barsAt(middleOf(10, 4)), 0);
+        QVERIFY2(lowestInk() < int(height), qPrintable(QStringLiteral("ink at %1, row height %2").arg(lowestInk()).arg(height)));
+    }
+
+    // Text of any length or script wraps inside the width it is laid out for
+    // and paints nothing outside the height it reports.
+    void longTextStaysInsideItsRow_data()
+    {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-
-        // The list's order decides among names that start at the same place.
-        const QStringList ordered{"以利", "以利斐利户", "亚撒", "以利亚撒"};
-        QTest::newRow("earlier name at the same start wins") << ordered << "以利斐利户" << "以利";
-        QTest::newRow("scan resumes after the match") << ordered << "以利亚撒" << "以利|亚撒";
-        QTest::newRow("earliest start beats list order") << QStringList{"拉罕", "亚伯拉罕"} << "亚伯拉罕" << "亚伯拉罕";
-        QTest::newRow("no overlaps") << QStringList{"亚伯拉罕", "伯拉"} << "亚伯拉罕伯拉" << "亚伯拉罕|伯拉";
-        QTest::newRow("letter case ignored") << QStringList{"Abc"} << "xABCx abc" << "ABC|abc";
-        QTest::newRow("gloss matched literally") << QStringList{"大利乌（大流士）", "大利乌"} << "大利乌（大流士）王" << "大利乌（大流士）";
-        QTest::newRow("empty names ignored") << QStringList{"", "挪亚"} << "挪亚" << "挪亚";
-        QTest::newRow("nothing found") << QStringList{"挪亚"} << "起初" << "";
-        QTest::newRow("duplicates are harmless") << QStringList{"以撒", "以撒"} << "以撒以撒" << "以撒|以撒";
+        QTest::addColumn<int>("highlightLength"); // a highlighted stretch at the start, drawn larger
+        QTest::newRow("one long Latin word") << QString(400, QLatin1Char('W')) << 0;
+        QTest::newRow("long CJK run") << QString(300, QChar(0x6587)) << 0;
+        QTest::newRow("mixed scripts") << QStringLiteral("名字 name ").repeated(40) + QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ").repeated(20) << 0;
+        QTest::newRow("larger highlight at the start") << QString(200, QLatin1Char('x')) << 150;
     }
 
-    void nameMatching()
+    void longTextStaysInsideItsRow()
     {
-        QFETCH(QStringList, names);
         QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(underlined(text, NameMatcher(names).match(text)), expected);
-    }
-
-    // The shipped lists run from longer to shorter names, so whole names win.
-    void shippedListsUnderlineWholeNames()
-    {
-        const NameMatcher matcher(ProperNames::persons() + ProperNames::places());
-        const QString verse = QStringLiteral("2 亚伯拉罕生以撒；以撒生雅各；雅各生犹大和他的弟兄；");
-        QCOMPARE(underlined(verse, matcher.match(verse)), QStringLiteral("亚伯拉罕|以撒|以撒|雅各|雅各|犹大"));
-        const QString dotted = QStringLiteral("土八・该隐");
-        QCOMPARE(underlined(dotted, matcher.match(dotted)), dotted);
+        QFETCH(int, highlightLength);
+        QFont font;
+        font.setPixelSize(14);
+        QList<TextRow::Span> spans;
+        if (highlightLength > 0)
+            spans.append({0, highlightLength, Qt::red, 20, 0, 0});
+        TextRow row(text, font, Qt::black, spans);
+        const int width = 180;
+        const double height = row.layout(width);
+        QVERIFY(height > QFontMetricsF(font).height() * 2); // it wrapped
+        QImage image(width + 100, int(height) + 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            row.draw(&painter, QPointF(0, 0));
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 200)
+                    QVERIFY2(x < width + 1 && y < int(height), qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+            }
+        }
     }
 
     void chapterGridLayout_data()
@@ -193,5 +246,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReaderRules)
+QTEST_MAIN(TestReaderRules)
 #include "tst_reader_rules.moc"

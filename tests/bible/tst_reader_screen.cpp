@@ -14,7 +14,11 @@
 #include "bible/verse_list_view.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,6 +298,159 @@ private Q_SLOTS:
         // A click beside the panel closes it.
         QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(5, 100));
         QTRY_VERIFY(!drawer->isVisible());
+    }
+
+    // A book of many chapters: the grid keeps to its share of the body and
+    // scrolls inside it; the last chapter can be reached with the mouse.
+    void chapterGridScrollsInItsBox_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("default size") << QSize(600, 500) << true;
+        QTest::newRow("large: the whole grid fits") << QSize(1200, 900) << false;
+    }
+
+    void chapterGridScrollsInItsBox()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, scrolls);
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        m_app->resize(window);
+        ChapterGridArea *area = body()->chapterGridArea();
+        ChapterGrid *grid = body()->chapterGrid();
+
+        // A book of few chapters looks as it always did: the whole grid, no scroll bar.
+        reader()->selectBook(7); // Ruth
+        waitForChapter(8, 1);
+        QTRY_COMPARE(area->height(), grid->heightForWidth(area->width()));
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(grid->width(), area->width());
+
+        // Psalms, chosen with the mouse.
+        QListView *books = body()->oldTestament()->list();
+        const QModelIndex psalms = books->model()->index(18, 0);
+        books->scrollTo(psalms);
+        QTest::mouseClick(books->viewport(), Qt::LeftButton, {}, books->visualRect(psalms).center());
+        waitForChapter(19, 1);
+        const auto cellInView = [&](int chapter) {
+            const QRect cell = grid->cellRect(chapter - 1);
+            return area->viewport()->rect().contains(QRect(grid->mapTo(area->viewport(), cell.topLeft()), cell.size()));
+        };
+        if (!scrolls) {
+            QTRY_COMPARE(area->height(), grid->heightForWidth(area->width()));
+            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+            QVERIFY(cellInView(1) && cellInView(150));
+            return;
+        }
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY2(area->height() <= body()->height() * ReaderBody::kGridHeightShare + 1,
+                 qPrintable(QStringLiteral("grid box %1 of a body %2").arg(area->height()).arg(body()->height())));
+        QVERIFY(verses()->height() >= area->height()); // the verse list keeps the rest
+        QCOMPARE(grid->height(), grid->heightForWidth(grid->width()));
+
+        // The wheel and the keys scroll the box.
+        QWheelEvent wheel(QPointF(10, 10), area->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+        area->setFocus();
+        const int afterWheel = area->verticalScrollBar()->value();
+        QTest::keyClick(area, Qt::Key_PageDown);
+        QVERIFY(area->verticalScrollBar()->value() > afterWheel);
+        QTest::keyClick(area, Qt::Key_Control); // other keys still reach the reader's key listener
+        QVERIFY(!state()->multiSelectMode);
+        QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(state()->multiSelectMode);
+        QTest::keyRelease(area, Qt::Key_Control);
+        QVERIFY(!state()->multiSelectMode);
+
+        // The scroll bar's end shows chapter 150 whole; a click on it loads it.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(cellInView(150));
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(149).center());
+        waitForChapter(19, 150);
+        clickVerse(0);
+        QVERIFY2(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("【诗150:1】")),
+                 qPrintable(QGuiApplication::clipboard()->text().left(20)));
+
+        // Whatever changes the chapter brings its cell into view.
+        area->verticalScrollBar()->setValue(0);
+        body()->previousButton()->click();
+        waitForChapter(19, 149);
+        QTRY_VERIFY(cellInView(149));
+        area->verticalScrollBar()->setValue(0);
+        body()->nextButton()->click();
+        waitForChapter(19, 150);
+        QTRY_VERIFY(cellInView(150));
+        reader()->selectChapter(75);
+        waitForChapter(19, 75);
+        QTRY_VERIFY(cellInView(75));
+        // And so does a change of the box's size.
+        m_app->resize(window + QSize(0, 120));
+        QTRY_VERIFY(area->height() > 0 && cellInView(75));
+    }
+
+    // Each result row is exactly as high as the text it paints, at every font
+    // size and width: nothing reaches into the next row, no row has a blank line.
+    void searchRowsAreAsHighAsTheirText()
+    {
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        m_app->resize(600, 500);
+        SearchDrawer *drawer = reader()->searchDrawer();
+        reader()->searchButton()->click();
+        drawer->searchBox()->setText(QStringLiteral("大卫"));
+        QTest::keyClick(drawer->searchBox(), Qt::Key_Return);
+        SearchResultsView *results = drawer->results();
+        QTRY_VERIFY_WITH_TIMEOUT(results->model()->rowCount() > 500, 10000);
+        const int rows = results->model()->rowCount();
+
+        const auto checkEveryRow = [&](int fontSize) {
+            // Wait for the batched layout to reach the last row.
+            QTRY_VERIFY_WITH_TIMEOUT(results->visualRect(results->model()->index(rows - 1, 0)).height() > 0, 20000);
+            QFont font;
+            font.setPixelSize(fontSize);
+            const int lineHeight = QFontMetrics(font).height();
+            const int width = results->viewport()->width();
+            QImage image(width, 10, QImage::Format_RGB32);
+            for (int row = 0; row < rows; ++row) {
+                const QModelIndex index = results->model()->index(row, 0);
+                const QRect rect = results->visualRect(index);
+                if (image.height() != rect.height() + 2 * lineHeight)
+                    image = QImage(width, rect.height() + 2 * lineHeight, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QStyleOptionViewItem option;
+                option.rect = QRect(0, 0, rect.width(), rect.height());
+                {
+                    QPainter painter(&image);
+                    results->itemDelegate()->paint(&painter, option, index);
+                }
+                int lowest = -1;
+                for (int y = image.height() - 1; y >= 0 && lowest < 0; --y) {
+                    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                    for (int x = 0; x < width; ++x) {
+                        if (qGray(line[x]) < 160) {
+                            lowest = y;
+                            break;
+                        }
+                    }
+                }
+                const QString where = QStringLiteral("size %1, row %2 (%3 high): ink down to %4")
+                                          .arg(fontSize).arg(row).arg(rect.height()).arg(lowest);
+                QVERIFY2(lowest >= 0 && lowest < rect.height(), qPrintable(where));
+                QVERIFY2(lowest >= rect.height() - lineHeight, qPrintable(where));
+            }
+        };
+
+        for (int size = 12; size <= 20; ++size) {
+            state()->fontSize = size;
+            Q_EMIT state()->changed();
+            checkEveryRow(size);
+        }
+        // The viewport widens when the scroll bar goes: the rows are measured again.
+        const int before = results->viewport()->width();
+        results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QTRY_VERIFY(results->viewport()->width() > before);
+        checkEveryRow(20);
     }
 
     void settingsApplyOrDrop()

@@ -1,15 +1,20 @@
 // Builds the Bible database asset from the tab-separated CUV data files.
 //
-//   make_bible_db <cuv-folder> <output.db> [--titles <titles.tsv>] [--books <first>-<last>]
+//   make_bible_db <data-folder> <output.db> [--titles <titles.tsv>] [--spans <name_spans.tsv>]
+//                 [--books <first>-<last>]
 //
-// Tables: BibleID (book table), Bible (one row per verse with text; verses the
-// CUV prints joined to the verse before have no text and are left out) and
-// Titles (section titles, empty when no titles file is given). Rows go in in
+// The data folder holds books.tsv and verses.tsv of one script of the text
+// (simplified or traditional: the tables are the same). Tables: BibleID (book
+// table), Bible (one row per verse with text; verses the CUV prints joined to
+// the verse before have no text and are left out), Titles (section titles,
+// empty when no titles file is given) and NameSpans (where the verse text
+// names a person or a place, empty when no spans file is given). Rows go in in
 // Bible order, so a query without an ordering clause returns Bible order.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -69,11 +74,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString titlesPath;
+    QString spansPath;
     int firstBook = 1;
     int lastBook = 66;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--titles") && i + 1 < args.size()) {
             titlesPath = args.takeAt(i + 1);
+            args.removeAt(i--);
+        } else if (args[i] == QLatin1String("--spans") && i + 1 < args.size()) {
+            spansPath = args.takeAt(i + 1);
             args.removeAt(i--);
         } else if (args[i] == QLatin1String("--books") && i + 1 < args.size()) {
             const QStringList range = args.takeAt(i + 1).split(QLatin1Char('-'));
@@ -85,7 +94,8 @@ int main(int argc, char **argv)
         }
     }
     if (args.size() != 2)
-        fail(QStringLiteral("usage: make_bible_db <cuv-folder> <output.db> [--titles <titles.tsv>] [--books <first>-<last>]"));
+        fail(QStringLiteral("usage: make_bible_db <data-folder> <output.db> [--titles <titles.tsv>] "
+                           "[--spans <name_spans.tsv>] [--books <first>-<last>]"));
     const QString cuv = args[0];
     const QString output = args[1];
     const QString temporary = output + QStringLiteral(".part");
@@ -103,6 +113,9 @@ int main(int argc, char **argv)
         exec(query, QStringLiteral("CREATE TABLE BibleID (SN INTEGER PRIMARY KEY, ShortName TEXT NOT NULL, FullName TEXT NOT NULL, ChapterNumber INTEGER NOT NULL)"));
         exec(query, QStringLiteral("CREATE TABLE Bible (ID INTEGER PRIMARY KEY, VolumeSN INTEGER NOT NULL, ChapterSN INTEGER NOT NULL, VerseSN INTEGER NOT NULL, Lection TEXT NOT NULL)"));
         exec(query, QStringLiteral("CREATE TABLE Titles (ID INTEGER PRIMARY KEY, Book INTEGER NOT NULL, Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL, Scripture TEXT NOT NULL)"));
+        // Start and Length count UTF-16 code units of Lection; Kind is 1 for a
+        // person, 2 for a place.
+        exec(query, QStringLiteral("CREATE TABLE NameSpans (ID INTEGER PRIMARY KEY, Book INTEGER NOT NULL, Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL, Start INTEGER NOT NULL, Length INTEGER NOT NULL, Kind INTEGER NOT NULL)"));
 
         int books = 0;
         QSqlQuery insertBook(db);
@@ -154,14 +167,57 @@ int main(int argc, char **argv)
             });
         }
 
+        int spans = 0;
+        if (!spansPath.isEmpty()) {
+            // The spans must fit the verse text they mark: a spans file of
+            // another edition or script would underline the wrong characters.
+            QHash<quint64, int> verseLength;
+            QSqlQuery lengths(db);
+            exec(lengths, QStringLiteral("SELECT VolumeSN, ChapterSN, VerseSN, length(Lection) FROM Bible"));
+            while (lengths.next())
+                verseLength.insert(lengths.value(0).toULongLong() << 32 | lengths.value(1).toULongLong() << 16
+                                       | lengths.value(2).toULongLong(),
+                                   lengths.value(3).toInt());
+            QSqlQuery insertSpan(db);
+            insertSpan.prepare(QStringLiteral("INSERT INTO NameSpans (Book, Chapter, Verse, Start, Length, Kind) VALUES (?, ?, ?, ?, ?, ?)"));
+            readTsv(spansPath, 8, [&](const QStringList &f) {
+                const int book = toInt(f[0], QStringLiteral("book"));
+                if (book < firstBook || book > lastBook)
+                    return;
+                const int volume = book - firstBook + 1;
+                const int chapter = toInt(f[1], QStringLiteral("chapter"));
+                const int verse = toInt(f[2], QStringLiteral("verse"));
+                const int start = toInt(f[3], QStringLiteral("start"));
+                const int length = toInt(f[4], QStringLiteral("length"));
+                const int kind = f[5] == QLatin1String("person") ? 1 : f[5] == QLatin1String("place") ? 2 : 0;
+                if (kind == 0)
+                    fail(QStringLiteral("unknown name kind: ") + f[5]);
+                const int textLength = verseLength.value(quint64(volume) << 32 | quint64(chapter) << 16 | quint64(verse), -1);
+                if (start < 0 || length < 1 || start + length > textLength)
+                    fail(QStringLiteral("name span %1 %2:%3 at %4+%5 lies outside the verse text")
+                             .arg(book).arg(chapter).arg(verse).arg(start).arg(length));
+                insertSpan.addBindValue(volume);
+                insertSpan.addBindValue(chapter);
+                insertSpan.addBindValue(verse);
+                insertSpan.addBindValue(start);
+                insertSpan.addBindValue(length);
+                insertSpan.addBindValue(kind);
+                if (!insertSpan.exec())
+                    fail(insertSpan.lastError().text());
+                ++spans;
+            });
+        }
+
         // The chapter statements filter on book and chapter and sort by verse.
         exec(query, QStringLiteral("CREATE INDEX BibleChapter ON Bible (VolumeSN, ChapterSN, VerseSN)"));
         exec(query, QStringLiteral("CREATE INDEX TitlesChapter ON Titles (Book, Chapter, Verse)"));
+        exec(query, QStringLiteral("CREATE INDEX NameSpansChapter ON NameSpans (Book, Chapter, Verse, Start)"));
         if (!db.commit())
             fail(db.lastError().text());
         exec(query, QStringLiteral("VACUUM"));
         db.close();
-        std::printf("make_bible_db: %d books, %d verses, %d titles -> %s\n", books, verses, titles, qPrintable(output));
+        std::printf("make_bible_db: %d books, %d verses, %d titles, %d name spans -> %s\n", books, verses, titles, spans,
+                    qPrintable(output));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("generator"));
 
