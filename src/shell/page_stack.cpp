@@ -77,7 +77,14 @@ void PageStack::animate(QWidget *incoming, int fromX, int toX, QWidget *covered,
     };
     add(incoming, fromX, toX);
     add(covered, coveredFrom, coveredTo);
-    connect(group, &QParallelAnimationGroup::finished, this, [done = std::move(done)] { done(); });
+    // Forget the group once it has finished: it is deleted later, and while
+    // its destructor runs, the child events it sends reach our event filter,
+    // which must not look at a half-destroyed group.
+    connect(group, &QParallelAnimationGroup::finished, this, [this, group, done = std::move(done)] {
+        if (m_animation == group)
+            m_animation.clear();
+        done();
+    });
     m_animation = group;
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }

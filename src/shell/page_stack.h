@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class Page;
-class QParallelAnimationGroup;
+class QAbstractAnimation;
 
 // The application's page stack. The root page stays at the bottom for the
 // whole run; pushed pages slide in from the right edge while the covered
@@ -50,7 +50,7 @@ private:
     int parallax() const { return width() / 3; }
 
     QList<QPointer<QWidget>> m_pages;
-    QPointer<QParallelAnimationGroup> m_animation;
+    QPointer<QAbstractAnimation> m_animation;
     // Edge swipe
     bool m_swiping = false;
     int m_swipeStartX = 0;
