@@ -11,6 +11,10 @@ function(add_pelmora_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Instrumented code runs several times slower.
+  if(PELMORA_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PELMORA_RUNTIME_DIR=${PELMORA_RUNTIME_DIR};PELMORA_TEST_DATA=${CMAKE_BINARY_DIR}/testdata")
 endfunction()

@@ -595,7 +595,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 15000);
         call(QStringLiteral("Stop"));
-        QTRY_COMPARE(get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+        QTRY_COMPARE_WITH_TIMEOUT(get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"), 15000);
         QTRY_VERIFY(m_signals.statuses().endsWith(QStringLiteral("Stopped")));
         call(QStringLiteral("Play"));
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 15000);
