@@ -15,7 +15,7 @@
 // bus nothing is offered and nothing fails. The name and the object are
 // given back by unregister() and by the destructor.
 //
-// Requests that the specification says to ignore (a position outside the
+// Requests that MPRIS 2 says to ignore (a position outside the
 // track, a stale track id, a rate outside the range, a loop status that is
 // not one of the three) change nothing and are written to the debug log.
 class MprisService : public QObject
