@@ -8,8 +8,13 @@
 #include "net/api/apis.h"
 #include "net/api/hosts.h"
 #include "net/http/dio_util.h"
+#include "shell/page_stack.h"
+#include "video/tile_grid.h"
+#include "video/video_home.h"
 
+#include <QSize>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,4 +49,18 @@ inline void printFigures(const char *name, std::vector<double> ms, double target
     std::printf("%s: runs %zu, min %.2f ms, median %.2f ms, max %.2f ms (target < %.0f ms: %s)\n", name, ms.size(),
                 ms.front(), median, ms.back(), targetMs, median < targetMs ? "met" : "missed");
     std::fflush(stdout);
+}
+
+// Shows the stack with the catalogue pushed on it and waits for its first
+// page. Gives the catalogue, or nullptr when the page did not come.
+inline VideoHome *openCatalogue(PageStack &stack, QSize size = QSize(1000, 700))
+{
+    stack.setRoot(new QWidget);
+    stack.resize(size);
+    stack.show();
+    auto *home = new VideoHome;
+    stack.push(home);
+    if (!QTest::qWaitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }, 20000))
+        return nullptr;
+    return home;
 }

@@ -26,12 +26,8 @@ int main(int argc, char *argv[])
     DebugLog::setSink([](const QString &) {});
 
     PageStack stack;
-    stack.setRoot(new QWidget);
-    stack.resize(1000, 700);
-    stack.show();
-    auto *home = new VideoHome;
-    stack.push(home);
-    if (!QTest::qWaitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }, 20000))
+    VideoHome *home = openCatalogue(stack);
+    if (!home)
         return 1;
 
     QList<NewVideoListModel> pages[2] = {await(MyRepository().getCatagoryDataById(1, 11, 0)),

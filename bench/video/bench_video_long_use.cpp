@@ -158,12 +158,8 @@ int main(int argc, char *argv[])
     DebugLog::setSink([](const QString &) {});
 
     PageStack stack;
-    stack.setRoot(new QWidget);
-    stack.resize(1000, 700);
-    stack.show();
-    auto *home = new VideoHome;
-    stack.push(home);
-    if (!waitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }))
+    VideoHome *home = openCatalogue(stack);
+    if (!home)
         return 1;
 
     Driver driver{stack, home};

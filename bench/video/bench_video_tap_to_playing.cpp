@@ -31,12 +31,8 @@ int main(int argc, char *argv[])
     DebugLog::setSink([](const QString &) {});
 
     PageStack stack;
-    stack.setRoot(new QWidget);
-    stack.resize(1000, 700);
-    stack.show();
-    auto *home = new VideoHome;
-    stack.push(home);
-    if (!QTest::qWaitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }, 20000))
+    VideoHome *home = openCatalogue(stack);
+    if (!home)
         return 1;
     // 诗歌 (aid 2): audio items.
     home->state()->_changeAid(2);

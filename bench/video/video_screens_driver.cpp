@@ -56,15 +56,10 @@ int main(int argc, char *argv[])
 
     PageStack stack;
     stack.setWindowTitle(QStringLiteral("Pelmora"));
-    stack.setRoot(new QWidget);
-    stack.resize(size);
     stack.move(0, 0);
-    stack.show();
     const auto waitFor = [](const std::function<bool()> &done) { return QTest::qWaitFor(done, 20000); };
-
-    auto *home = new VideoHome;
-    stack.push(home);
-    if (!waitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }))
+    VideoHome *home = openCatalogue(stack, size);
+    if (!home)
         return 1;
 
     if (scenario == QLatin1String("home-loading")) {

@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(m_target.calls, QStringList{QStringLiteral("raise")});
     }
 
-    void statusAndLoopAsTheSpecificationNamesThem_data()
+    void statusAndLoopAsMprisNamesThem_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("loop");
@@ -187,7 +187,7 @@ private Q_SLOTS:
                                              << int(MprisTarget::Loop::Playlist) << "Stopped" << "Playlist";
     }
 
-    void statusAndLoopAsTheSpecificationNamesThem()
+    void statusAndLoopAsMprisNamesThem()
     {
         QFETCH(int, status);
         QFETCH(int, loop);
