@@ -1,9 +1,15 @@
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
 #include "utils/ordered_map.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <stdexcept>
 
 class TestDebugLog : public QObject
 {
@@ -55,6 +61,28 @@ private Q_SLOTS:
         DebugLog::line(QStringLiteral("copied"));
         DebugLog::setSink(nullptr);
         QCOMPARE(lines, (QStringList{"args: [--a, b c]", "copied"}));
+    }
+
+    // A task nobody awaits runs past its first suspension to its end, and
+    // what it throws there reaches the log instead of vanishing.
+    void detachedTaskRunsOnAndLogsItsFailure()
+    {
+        static QStringList lines;
+        lines.clear();
+        DebugLog::setSink([](const QString &l) { lines.append(l); });
+        bool resumed = false;
+        Async::detach([](bool &flag) -> QCoro::Task<> {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(10);
+            co_await timer;
+            flag = true;
+            throw std::runtime_error("lost connection");
+        }(resumed));
+        QVERIFY(!resumed);
+        QTRY_VERIFY(resumed);
+        QTRY_COMPARE(lines, QStringList{"lost connection"});
+        DebugLog::setSink(nullptr);
     }
 };
 
