@@ -227,15 +227,29 @@ private Q_SLOTS:
         qint64 received = 0;
         qint64 peak = before;
         const QDeadlineTimer deadline(60000);
-        while (received < kToRead && socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        // A HEAD answer ends with its header block on a connection that stays
+        // open: from then on the service is only watched for two seconds.
+        const bool head = request.startsWith("HEAD");
+        QByteArray headAnswer;
+        QDeadlineTimer watchAfterHead(QDeadlineTimer::Forever);
+        while (received < kToRead && socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()
+               && !watchAfterHead.hasExpired()) {
             socket.waitForReadyRead(100);
-            received += socket.read(256 * 1024).size();
+            const QByteArray chunk = socket.read(256 * 1024);
+            received += chunk.size();
+            if (head && watchAfterHead.isForever()) {
+                headAnswer += chunk;
+                if (headAnswer.contains("\r\n\r\n"))
+                    watchAfterHead.setRemainingTime(2000);
+            }
             // Pauses leave the service time to buffer if it were going to.
             if (received % (8 * 1024 * 1024) < 256 * 1024)
                 QTest::qWait(50);
             peak = std::max(peak, residentKiB(pid));
         }
-        if (!request.startsWith("HEAD"))
+        if (head)
+            QVERIFY2(headAnswer.contains("\r\n\r\n"), headAnswer.constData());
+        else
             QVERIFY2(received >= kToRead, qPrintable(QString::number(received)));
         peak = std::max(peak, residentKiB(pid));
         QVERIFY2(peak - before < kAllowedGrowthKiB,
