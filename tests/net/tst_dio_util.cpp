@@ -502,6 +502,29 @@ private Q_SLOTS:
         QVERIFY(header.startsWith("k30=1; "));
     }
 
+    // A jar that goes while its write runs keeps every change, and the end
+    // of that write reaches nothing (the program closes right after a reply
+    // set a cookie).
+    void aJarGoneDuringItsWriteLosesNothing()
+    {
+        const QString folder = m_env.documentsDir() + QStringLiteral("/gone-jar");
+        const QUrl site(QStringLiteral("http://127.0.0.1/"));
+        for (int round = 0; round < 20; ++round) {
+            {
+                PersistCookieJar jar(folder);
+                jar.setCookiesFromUrl({QNetworkCookie("first", QByteArray::number(round))}, site);
+                // Changed while the first write runs: coalesced into the next.
+                jar.setCookiesFromUrl({QNetworkCookie("second", QByteArray::number(round))}, site);
+            }
+            QTest::qWait(5); // room for any late end of the write
+            PersistCookieJar reopened(folder);
+            const QList<QNetworkCookie> kept = reopened.cookiesForUrl(site);
+            QCOMPARE(kept.size(), 2);
+            for (const QNetworkCookie &cookie : kept)
+                QCOMPARE(cookie.value(), QByteArray::number(round));
+        }
+    }
+
     // A reply that trickles in, each byte in time for the receive time-out,
     // still ends at the request's deadline; the client goes on serving.
     void aTricklingReplyEndsAtTheDeadline()

@@ -58,6 +58,10 @@ PersistCookieJar::PersistCookieJar(QString dir, QObject *parent)
     : QNetworkCookieJar(parent)
     , m_dir(std::move(dir))
 {
+    connect(&m_writeWatcher, &QFutureWatcherBase::finished, this, [this] {
+        if (m_dirty && !m_writing.isRunning())
+            startWrite();
+    });
 }
 
 PersistCookieJar::~PersistCookieJar()
@@ -136,11 +140,7 @@ void PersistCookieJar::startWrite()
 {
     m_dirty = false;
     m_writing = QtConcurrent::run(writeFile, m_dir, filePath(), allCookies());
-    // The continuation runs on this object's thread, after the write.
-    m_writing.then(this, [this] {
-        if (m_dirty)
-            startWrite();
-    });
+    m_writeWatcher.setFuture(m_writing);
 }
 
 void PersistCookieJar::waitForWritten()

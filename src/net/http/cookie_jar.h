@@ -3,6 +3,7 @@
 #include "interceptor.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QNetworkCookieJar>
 #include <QString>
 
@@ -56,6 +57,9 @@ private:
     QString m_dir;
     mutable bool m_loaded = false;
     QFuture<void> m_writing;
+    // Reports the end of m_writing on this object's thread; it goes with the
+    // jar, so no end of a write can reach a jar that is gone.
+    QFutureWatcher<void> m_writeWatcher;
     bool m_dirty = false; // changed since the running write took its copy
 };
 
