@@ -14,6 +14,8 @@ function(add_pelmora_test name)
   # Instrumented code runs several times slower.
   if(PELMORA_SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tools/sanitize/keep_loaded.cpp")
+    target_link_options(${name} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PELMORA_RUNTIME_DIR=${PELMORA_RUNTIME_DIR};PELMORA_TEST_DATA=${CMAKE_BINARY_DIR}/testdata")
