@@ -123,6 +123,33 @@ private Q_SLOTS:
         QCOMPARE(readAndWrite(record, object(json)), written);
     }
 
+    // With several wrong fields, the error names the first one read: the
+    // second-level category reads "bname" and "bsummary" before "bid".
+    void firstWrongFieldReadIsNamed_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("second category name before id")
+            << "SecondCategoryModel" << QByteArray(R"({"bid":"x","bname":5})") << "bname";
+        QTest::newRow("second category summary before sort")
+            << "SecondCategoryModel" << QByteArray(R"({"bsorts":"x","bsummary":5})") << "bsummary";
+        QTest::newRow("item in table order") << "NewVideoListModel" << QByteArray(R"({"createTime":"x","listId":"y"})") << "listId";
+    }
+
+    void firstWrongFieldReadIsNamed()
+    {
+        QFETCH(QString, record);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, named);
+        try {
+            readAndWrite(record, object(json));
+            QFAIL("fromJson accepted a value of the wrong type");
+        } catch (const JsonFormatError &e) {
+            QVERIFY2(e.message().contains(QLatin1Char('.') + named + QLatin1Char(':')), qPrintable(e.message()));
+        }
+    }
+
     void emptyItemHasScreenDefaults()
     {
         const NewVideoListModel item = NewVideoListModel::fromJson(QJsonObject());

@@ -1,162 +1,166 @@
 #include "models.h"
 
 #include "json_fields.h"
+#include "record_fields.h"
 
 namespace {
 
-using JsonFields::integer;
-using JsonFields::text;
+using M1 = CheckServiceModel;
+constexpr RecordFields<M1, 4> kCheckServiceFields{{
+    {"type", &M1::type},
+    {"intro", &M1::intro},
+    {"iosurl", &M1::iosurl},
+    {"andurl", &M1::andurl},
+}};
 
-QVariant orNull(const std::optional<qint64> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
+using M2 = FirstCategoryModel;
+constexpr RecordFields<M2, 7> kFirstCategoryFields{{
+    {"aid", &M2::aid},
+    {"aname", &M2::aname},
+    {"asummary", &M2::asummary},
+    {"abanner", &M2::abanner},
+    {"asbanner", &M2::asbanner},
+    {"asorts", &M2::asorts},
+    {"rmcount", &M2::rmcount},
+}};
 
-QVariant orNull(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
+// Read in the order the service documents ("aid", "bname", "bsummary",
+// "bid", "bsorts"): with several wrong fields, the first one named fails.
+using M3 = SecondCategoryModel;
+constexpr RecordFields<M3, 5> kSecondCategoryFields{{
+    {"aid", &M3::aid, 0},
+    {"bid", &M3::bid, 3},
+    {"bname", &M3::bname, 1},
+    {"bsummary", &M3::bsummary, 2},
+    {"bsorts", &M3::bsorts, 4},
+}};
+
+using M4 = NewVideoListModel;
+constexpr RecordFields<M4, 15> kItemFields{{
+    {"listId", &M4::listId},
+    {"aid", &M4::aid},
+    {"bid", &M4::bid},
+    {"recommend", &M4::recommend},
+    {"title", &M4::title},
+    {"summary", &M4::summary},
+    {"type", &M4::type},
+    {"img", &M4::img},
+    {"tags", &M4::tags},
+    {"star", &M4::star},
+    {"count", &M4::count},
+    {"len", &M4::len},
+    {"lenss", &M4::lenss},
+    {"cid", &M4::cid},
+    {"createTime", &M4::createTime},
+}};
+
+using M5 = Qas;
+constexpr RecordFields<M5, 6> kQasFields{{
+    {"id", &M5::id},
+    {"vid", &M5::vid},
+    {"title", &M5::title},
+    {"body", &M5::body},
+    {"answered", &M5::answered},
+    {"createTime", &M5::createTime},
+}};
+
+using M6 = SingleVideoDetailModel;
+constexpr RecordFields<M6, 19> kDetailFields{{
+    {"listId", &M6::listId},
+    {"title", &M6::title},
+    {"summary", &M6::summary},
+    {"deputy", &M6::deputy},
+    {"aside", &M6::aside},
+    {"copyright", &M6::copyright},
+    {"type", &M6::type},
+    {"img", &M6::img},
+    {"tags", &M6::tags},
+    {"star", &M6::star},
+    {"count", &M6::count},
+    {"len", &M6::len},
+    {"lenss", &M6::lenss},
+    {"dataId", &M6::dataId},
+    {"links", &M6::links},
+    {"readCount", &M6::readCount},
+    {"suspends", &M6::suspends},
+    {"body", &M6::body},
+    {"fragments", &M6::fragments},
+}};
+constexpr const char *kQasKey = "qas";
 
 } // namespace
 
 CheckServiceModel CheckServiceModel::fromJson(const QJsonObject &json)
 {
-    constexpr const char *r = "CheckServiceModel";
     CheckServiceModel m;
-    m.type = integer(json, QStringLiteral("type"), r);
-    m.intro = text(json, QStringLiteral("intro"), r);
-    m.iosurl = text(json, QStringLiteral("iosurl"), r);
-    m.andurl = text(json, QStringLiteral("andurl"), r);
+    readFields(m, json, kCheckServiceFields, "CheckServiceModel");
     return m;
 }
 
 OrderedMap CheckServiceModel::toJson() const
 {
-    return {{"type", orNull(type)}, {"intro", orNull(intro)}, {"iosurl", orNull(iosurl)}, {"andurl", orNull(andurl)}};
+    return writeFields(*this, kCheckServiceFields);
 }
 
 FirstCategoryModel FirstCategoryModel::fromJson(const QJsonObject &json)
 {
-    constexpr const char *r = "FirstCategoryModel";
     FirstCategoryModel m;
-    m.aid = integer(json, QStringLiteral("aid"), r);
-    m.aname = text(json, QStringLiteral("aname"), r);
-    m.asummary = text(json, QStringLiteral("asummary"), r);
-    m.abanner = text(json, QStringLiteral("abanner"), r);
-    m.asbanner = integer(json, QStringLiteral("asbanner"), r);
-    m.asorts = integer(json, QStringLiteral("asorts"), r);
-    m.rmcount = integer(json, QStringLiteral("rmcount"), r);
+    readFields(m, json, kFirstCategoryFields, "FirstCategoryModel");
     return m;
 }
 
 OrderedMap FirstCategoryModel::toJson() const
 {
-    return {{"aid", orNull(aid)},           {"aname", orNull(aname)},   {"asummary", orNull(asummary)},
-            {"abanner", orNull(abanner)},   {"asbanner", orNull(asbanner)}, {"asorts", orNull(asorts)},
-            {"rmcount", orNull(rmcount)}};
+    return writeFields(*this, kFirstCategoryFields);
 }
 
 SecondCategoryModel SecondCategoryModel::fromJson(const QJsonObject &json)
 {
-    // Read in the order the service documents ("aid", "bname", "bsummary",
-    // "bid", "bsorts"): with several wrong fields, the first one named fails.
-    constexpr const char *r = "SecondCategoryModel";
     SecondCategoryModel m;
-    m.aid = integer(json, QStringLiteral("aid"), r);
-    m.bname = text(json, QStringLiteral("bname"), r);
-    m.bsummary = text(json, QStringLiteral("bsummary"), r);
-    m.bid = integer(json, QStringLiteral("bid"), r);
-    m.bsorts = integer(json, QStringLiteral("bsorts"), r);
+    readFields(m, json, kSecondCategoryFields, "SecondCategoryModel");
     return m;
 }
 
 OrderedMap SecondCategoryModel::toJson() const
 {
-    return {{"aid", orNull(aid)},
-            {"bid", orNull(bid)},
-            {"bname", orNull(bname)},
-            {"bsummary", orNull(bsummary)},
-            {"bsorts", orNull(bsorts)}};
+    return writeFields(*this, kSecondCategoryFields);
 }
 
 NewVideoListModel NewVideoListModel::fromJson(const QJsonObject &json)
 {
-    constexpr const char *r = "NewVideoListModel";
     NewVideoListModel m;
-    m.listId = integer(json, QStringLiteral("listId"), r);
-    m.aid = integer(json, QStringLiteral("aid"), r);
-    m.bid = integer(json, QStringLiteral("bid"), r);
-    m.recommend = integer(json, QStringLiteral("recommend"), r);
-    m.title = text(json, QStringLiteral("title"), r);
-    m.summary = text(json, QStringLiteral("summary"), r);
-    m.type = integer(json, QStringLiteral("type"), r);
-    m.img = text(json, QStringLiteral("img"), r);
-    m.tags = text(json, QStringLiteral("tags"), r);
-    m.star = integer(json, QStringLiteral("star"), r);
-    m.count = integer(json, QStringLiteral("count"), r);
-    m.len = text(json, QStringLiteral("len"), r);
-    m.lenss = integer(json, QStringLiteral("lenss"), r);
-    m.cid = text(json, QStringLiteral("cid"), r);
-    m.createTime = integer(json, QStringLiteral("createTime"), r);
+    readFields(m, json, kItemFields, "NewVideoListModel");
     return m;
 }
 
 OrderedMap NewVideoListModel::toJson() const
 {
-    return {{"listId", orNull(listId)},   {"aid", orNull(aid)},
-            {"bid", orNull(bid)},         {"recommend", orNull(recommend)},
-            {"title", orNull(title)},     {"summary", orNull(summary)},
-            {"type", orNull(type)},       {"img", orNull(img)},
-            {"tags", orNull(tags)},       {"star", orNull(star)},
-            {"count", orNull(count)},     {"len", orNull(len)},
-            {"lenss", orNull(lenss)},     {"cid", orNull(cid)},
-            {"createTime", orNull(createTime)}, {"select", select},
-            {"isFav", isFav},             {"state", state}};
+    OrderedMap json = writeFields(*this, kItemFields);
+    // The screens' own fields, never read from a reply.
+    json.insert(QStringLiteral("select"), select);
+    json.insert(QStringLiteral("isFav"), isFav);
+    json.insert(QStringLiteral("state"), state);
+    return json;
 }
 
 Qas Qas::fromJson(const QJsonObject &json)
 {
-    constexpr const char *r = "Qas";
     Qas m;
-    m.id = integer(json, QStringLiteral("id"), r);
-    m.vid = text(json, QStringLiteral("vid"), r);
-    m.title = text(json, QStringLiteral("title"), r);
-    m.body = text(json, QStringLiteral("body"), r);
-    m.answered = text(json, QStringLiteral("answered"), r);
-    m.createTime = integer(json, QStringLiteral("createTime"), r);
+    readFields(m, json, kQasFields, "Qas");
     return m;
 }
 
 OrderedMap Qas::toJson() const
 {
-    return {{"id", orNull(id)},       {"vid", orNull(vid)},           {"title", orNull(title)},
-            {"body", orNull(body)},   {"answered", orNull(answered)}, {"createTime", orNull(createTime)}};
+    return writeFields(*this, kQasFields);
 }
 
 SingleVideoDetailModel SingleVideoDetailModel::fromJson(const QJsonObject &json)
 {
     constexpr const char *r = "SingleVideoDetailModel";
     SingleVideoDetailModel m;
-    m.listId = integer(json, QStringLiteral("listId"), r);
-    m.title = text(json, QStringLiteral("title"), r);
-    m.summary = text(json, QStringLiteral("summary"), r);
-    m.deputy = text(json, QStringLiteral("deputy"), r);
-    m.aside = text(json, QStringLiteral("aside"), r);
-    m.copyright = text(json, QStringLiteral("copyright"), r);
-    m.type = integer(json, QStringLiteral("type"), r);
-    m.img = text(json, QStringLiteral("img"), r);
-    m.tags = text(json, QStringLiteral("tags"), r);
-    m.star = integer(json, QStringLiteral("star"), r);
-    m.count = integer(json, QStringLiteral("count"), r);
-    m.len = text(json, QStringLiteral("len"), r);
-    m.lenss = integer(json, QStringLiteral("lenss"), r);
-    m.dataId = text(json, QStringLiteral("dataId"), r);
-    m.links = text(json, QStringLiteral("links"), r);
-    m.readCount = integer(json, QStringLiteral("readCount"), r);
-    m.suspends = text(json, QStringLiteral("suspends"), r);
-    m.body = text(json, QStringLiteral("body"), r);
-    m.fragments = text(json, QStringLiteral("fragments"), r);
-    if (const auto entries = JsonFields::objectList(json, QStringLiteral("qas"), r)) {
+    readFields(m, json, kDetailFields, r);
+    if (const auto entries = JsonFields::objectList(json, QString::fromLatin1(kQasKey), r)) {
         QList<Qas> list;
         list.reserve(entries->size());
         for (const QJsonObject &entry : *entries)
@@ -168,22 +172,13 @@ SingleVideoDetailModel SingleVideoDetailModel::fromJson(const QJsonObject &json)
 
 OrderedMap SingleVideoDetailModel::toJson() const
 {
-    OrderedMap json{{"listId", orNull(listId)},     {"title", orNull(title)},
-                    {"summary", orNull(summary)},   {"deputy", orNull(deputy)},
-                    {"aside", orNull(aside)},       {"copyright", orNull(copyright)},
-                    {"type", orNull(type)},         {"img", orNull(img)},
-                    {"tags", orNull(tags)},         {"star", orNull(star)},
-                    {"count", orNull(count)},       {"len", orNull(len)},
-                    {"lenss", orNull(lenss)},       {"dataId", orNull(dataId)},
-                    {"links", orNull(links)},       {"readCount", orNull(readCount)},
-                    {"suspends", orNull(suspends)}, {"body", orNull(body)},
-                    {"fragments", orNull(fragments)}};
+    OrderedMap json = writeFields(*this, kDetailFields);
     if (qas) {
         QVariantList entries;
         entries.reserve(qas->size());
         for (const Qas &entry : *qas)
             entries.append(QVariant::fromValue(entry.toJson()));
-        json.insert(QStringLiteral("qas"), entries);
+        json.insert(QString::fromLatin1(kQasKey), entries);
     }
     return json;
 }
@@ -192,7 +187,7 @@ ComData ComData::fromJson(const QJsonObject &json)
 {
     constexpr const char *r = "ComData";
     // Checked in the service's key order and then dropped: only their types matter.
-    integer(json, QStringLiteral("size"), r);
+    JsonFields::integer(json, QStringLiteral("size"), r);
     JsonFields::array(json, QStringLiteral("datas"), r);
     JsonFields::array(json, QStringLiteral("materialList"), r);
     JsonFields::array(json, QStringLiteral("content"), r);
@@ -203,6 +198,6 @@ ComData ComData::fromJson(const QJsonObject &json)
         throw JsonFormatError(QStringLiteral("ComData.body: expected an array, got %1")
                                   .arg(JsonFields::typeName(json.value(QStringLiteral("body")))));
     m.body = *body;
-    m.version = integer(json, QStringLiteral("version"), r);
+    m.version = JsonFields::integer(json, QStringLiteral("version"), r);
     return m;
 }
