@@ -22,8 +22,16 @@ Page::Page(QWidget *parent)
     m_appBar = new AppBar(this);
     m_layout->addWidget(m_appBar);
     connect(m_appBar, &AppBar::backClicked, this, &Page::backRequested);
-    connect(LoadingOverlayController::instance(), &LoadingOverlayController::shownChanged, this,
-            &Page::updateLoadingVeil);
+    m_veilConnection = connect(LoadingOverlayController::instance(), &LoadingOverlayController::shownChanged, this,
+                               &Page::updateLoadingVeil);
+}
+
+Page::~Page()
+{
+    // The controller hears of this page's end through destroyed(), which
+    // QWidget's destructor sends when this is no longer a Page: what it sends
+    // back from then on must not reach updateLoadingVeil.
+    disconnect(m_veilConnection);
 }
 
 LoadingVeil *Page::loadingVeil() const

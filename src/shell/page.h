@@ -18,6 +18,7 @@ class Page : public QWidget
 
 public:
     explicit Page(QWidget *parent = nullptr);
+    ~Page() override;
 
     AppBar *appBar() const { return m_appBar; }
     void setBody(QWidget *body);
@@ -51,4 +52,5 @@ private:
     QPointer<LoadingVeil> m_veil; // a child of the body
     bool m_overlay = false;
     bool m_canGoBack = false;
+    QMetaObject::Connection m_veilConnection;
 };

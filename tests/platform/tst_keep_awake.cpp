@@ -1,6 +1,7 @@
 // Keep-awake on Linux against a private session bus (a dbus-daemon of the
 // test's own) with a screen-saver service played by the test.
 
+#include "child_process.h"
 #include "platform/keep_awake.h"
 
 #include <QDBusConnection>
@@ -51,6 +52,7 @@ private Q_SLOTS:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             QSKIP("dbus-daemon is not installed");
+        endWithThisProgram(m_bus);
         m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         QVERIFY(m_bus.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 10000);

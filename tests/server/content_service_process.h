@@ -1,5 +1,7 @@
 #pragma once
 
+#include "child_process.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,7 @@ public:
     bool start(const QString &dataDir, const QStringList &extraArguments = {}, int listenPort = 0)
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithThisProgram(process);
         process.start(program(), QStringList{QStringLiteral("--port"), QString::number(listenPort),
                                              QStringLiteral("--data-dir"), dataDir}
                                          + extraArguments);

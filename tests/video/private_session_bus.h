@@ -3,6 +3,8 @@
 // A dbus-daemon of the test's own, made the session bus of the process.
 // start() must run before the first use of QDBusConnection::sessionBus().
 
+#include "child_process.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,6 +27,7 @@ public:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             return {};
+        endWithThisProgram(m_daemon);
         m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                 QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted() || !QTest::qWaitFor([this] { return m_daemon.canReadLine(); }, 10000))

@@ -1,5 +1,7 @@
 #include "net_test_support.h"
 
+#include "child_process.h"
+
 #include "net/api/apis.h"
 #include "net/api/hosts.h"
 #include "net/http/dio_util.h"
@@ -111,6 +113,7 @@ bool ContentService::start(const QString &dataDir, const QStringList &extraArgum
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithThisProgram(*m_process);
     m_process->start(program(), QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), dataDir}
                          + extraArguments);
     QByteArray line;

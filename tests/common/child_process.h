@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QProcess>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+// A helper process of a test (content service, session bus) ends with the
+// test program, also when that program dies without running its destructors
+// (a crash, a watchdog abort): the kernel then kills the child, so no service
+// is left behind holding CTest's output pipes, which would keep the whole run
+// waiting.
+inline void endWithThisProgram(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
