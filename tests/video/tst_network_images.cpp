@@ -8,12 +8,11 @@
 #include "video/network_image_loader.h"
 #include "video/network_image_view.h"
 
-#include <QPainter>
-
 #include <QBuffer>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Answer)
