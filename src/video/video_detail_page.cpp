@@ -34,8 +34,12 @@ QPushButton *textButton(const QString &text, const QString &name, QWidget *paren
     button->setCursor(Qt::PointingHandCursor);
     // The keyboard listener keeps the focus, so space never presses a button.
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; font-size: 15px; }")
-                                  .arg(barForeground().name(QColor::HexArgb)));
+    // A checked button ("画面" on) is drawn in the full colour and underlined:
+    // the bar's faded colour alone does not tell on and off apart over a
+    // picture.
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; font-size: 15px; }"
+                                         "QPushButton:checked { color: %2; border-bottom: 2px solid %2; }")
+                                  .arg(barForeground().name(QColor::HexArgb), AppConfig::mainQColor().name()));
     return button;
 }
 

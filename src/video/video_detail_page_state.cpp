@@ -32,6 +32,12 @@ VideoDetailPageState::VideoDetailPageState(std::shared_ptr<CatalogueSource> sour
     , m_keepAwake(new KeepAwake(this))
 {
     Q_ASSERT(m_source && m_player);
+    // The screen shows the item it was opened at from the start, before its
+    // record is asked for.
+    if (m_index >= 0 && m_index < m_videoList->size()) {
+        m_currentIndex = m_index;
+        m_isAudio = m_videoList->at(m_index).type == kAudioType;
+    }
 }
 
 VideoDetailPageState::~VideoDetailPageState()

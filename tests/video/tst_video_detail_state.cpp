@@ -193,7 +193,14 @@ private Q_SLOTS:
 
     void theOpeningItemLoadsAndPlays()
     {
-        VideoDetailPage *page = open(m_audio, 1);
+        m_page = std::make_unique<VideoDetailPage>(m_source, FakePlayer::maker(), m_audio, 1);
+        VideoDetailPage *page = m_page.get();
+        // Placed but not started: the item is shown, nothing is asked for.
+        QCOMPARE(page->appBar()->title(), QStringLiteral("晨光之歌 2"));
+        QVERIFY(m_source->requests.isEmpty());
+        QVERIFY(!state()->keepAwake()->isEnabled());
+        page->show();
+        page->start();
         QCOMPARE(m_source->requests.size(), 1);
         QCOMPARE(m_source->requests.first().listId, 2);
         QVERIFY(m_source->requests.first().audio);
@@ -283,7 +290,7 @@ private Q_SLOTS:
                                      {"links", mediaOf(listId)}};
             Answer answer = Answer::envelope(200, QJsonDocument(detail).toJson(QJsonDocument::Compact));
             // The second item's answer is slow: the third is asked for meanwhile.
-            answer.delayMs = listId == 2 ? 1500 : 0;
+            answer.delayMs = listId == 2 ? 600 : 0;
             return answer;
         });
         m_page = std::make_unique<VideoDetailPage>(std::make_shared<RepositoryCatalogueSource>(), FakePlayer::maker(),
@@ -296,7 +303,7 @@ private Q_SLOTS:
         state()->playItem(2);
         QTRY_COMPARE_WITH_TIMEOUT(player()->mediaUrl(), mediaOf(3), 10000);
         // Until well after the slow answer has come.
-        QTest::qWait(2500);
+        QTest::qWait(1500);
         QCOMPARE(player()->opened, (QStringList{mediaOf(1), mediaOf(3)}));
         QCOMPARE(m_page->appBar()->title(), QStringLiteral("晨光之歌 3"));
         QCOMPARE(state()->currentIndex(), 2);
