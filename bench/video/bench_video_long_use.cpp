@@ -112,7 +112,7 @@ struct Driver
         if (!detail)
             return false;
         bool playing = false;
-        QObject::connect(detail->state()->player, &MediaPlayer::playbackStateChanged, detail,
+        QObject::connect(detail->state()->player(), &Player::playbackStateChanged, detail,
                          [&playing](bool isPlaying, bool) { playing = playing || isPlaying; });
         const bool started = waitFor([&] { return playing || !detail; });
         waitFor([&] { return !stack.isAnimating(); });

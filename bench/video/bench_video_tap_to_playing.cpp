@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         auto *detail = qobject_cast<VideoDetailPage *>(stack.top());
         if (!detail)
             return 1;
-        QObject::connect(detail->state()->player, &MediaPlayer::playbackStateChanged, detail,
+        QObject::connect(detail->state()->player(), &Player::playbackStateChanged, detail,
                          [&](bool isPlaying, bool) {
                              if (isPlaying && !playing) {
                                  playing = true;

@@ -94,9 +94,9 @@ int main(int argc, char *argv[])
         });
         QTest::mouseClick(home->grid()->tileAt(0), Qt::LeftButton);
         auto *detail = qobject_cast<VideoDetailPage *>(stack.top());
-        waitFor([&] { return detail->state()->player->position() > 2000 && !stack.isAnimating(); });
+        waitFor([&] { return detail->state()->player()->position() > 2000 && !stack.isAnimating(); });
         detail->pictureButton()->click();
-        waitFor([&] { return !detail->state()->player->picture().isNull() && detail->state()->player->position() > 4000; });
+        waitFor([&] { return !detail->state()->player()->picture().isNull() && detail->state()->player()->position() > 4000; });
         QTest::keyClick(detail, Qt::Key_Right);
     } else if (scenario.startsWith(QLatin1String("detail"))) {
         // The playlist scenario keeps the first page, 30 items long.
@@ -112,9 +112,9 @@ int main(int argc, char *argv[])
         QTest::mouseClick(home->grid()->tileAt(1), Qt::LeftButton);
         auto *detail = qobject_cast<VideoDetailPage *>(stack.top());
         if (scenario == QLatin1String("detail-failed"))
-            waitFor([&] { return detail->state()->failure.has_value() && !stack.isAnimating(); });
+            waitFor([&] { return detail->state()->failure().has_value() && !stack.isAnimating(); });
         else
-            waitFor([&] { return detail->state()->player->position() > 3000 && !stack.isAnimating(); });
+            waitFor([&] { return detail->state()->player()->position() > 3000 && !stack.isAnimating(); });
         if (scenario == QLatin1String("detail-intro"))
             detail->introButton()->click();
         else if (scenario == QLatin1String("detail-playlist"))

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <vlc/vlc.h>
@@ -137,12 +138,19 @@ struct MediaPlayer::Private
 };
 
 MediaPlayer::MediaPlayer(int id, const QStringList &options, QObject *parent)
-    : QObject(parent)
+    : Player(parent)
     , m_id(id)
     , d(std::make_unique<Private>())
 {
     d->q = this;
     create(options);
+}
+
+PlayerFactory MediaPlayer::factory()
+{
+    return [](const QStringList &options, QObject *parent) -> Player * {
+        return new MediaPlayer(int(QRandomGenerator::global()->bounded(kIdBound)), options, parent);
+    };
 }
 
 bool MediaPlayer::create(const QStringList &options)

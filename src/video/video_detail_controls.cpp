@@ -5,8 +5,8 @@
 #include "video_detail_page_state.h"
 
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
 #include "utils/utils.h"
-#include "video/media_player.h"
 #include "video/mpris_service.h"
 #include "video/playback_policy.h"
 
@@ -32,25 +32,28 @@ constexpr qint64 kLargestTickMs = 5000;
 
 void VideoDetailPageState::setupControls()
 {
-    mpris = new MprisService(this, this);
+    m_mpris = new MprisService(this, this);
     // Without a session bus (or with the name held by another instance)
     // the screen simply goes without desktop media controls.
-    mpris->registerOn(QDBusConnection::sessionBus());
-    const auto refresh = [this] { mpris->refresh(); };
-    connect(this, &VideoDetailPageState::changed, mpris, refresh);
-    connect(player, &MediaPlayer::playbackStateChanged, mpris, refresh);
-    connect(player, &MediaPlayer::volumeChanged, mpris, refresh);
-    connect(player, &MediaPlayer::seeked, mpris, [this](qint64 positionMs) { mpris->announceSeeked(positionMs); });
-    connect(player, &MediaPlayer::positionChanged, this, &VideoDetailPageState::trackPosition);
+    m_mpris->registerOn(QDBusConnection::sessionBus());
+    const auto refresh = [this] { m_mpris->refresh(); };
+    connect(this, &VideoDetailPageState::currentItemChanged, m_mpris, refresh);
+    connect(this, &VideoDetailPageState::loopModeChanged, m_mpris, refresh);
+    connect(this, &VideoDetailPageState::recordChanged, m_mpris, refresh);
+    connect(this, &VideoDetailPageState::rateChanged, m_mpris, refresh);
+    connect(m_player, &Player::playbackStateChanged, m_mpris, refresh);
+    connect(m_player, &Player::volumeChanged, m_mpris, refresh);
+    connect(m_player, &Player::seeked, m_mpris, [this](qint64 positionMs) { m_mpris->announceSeeked(positionMs); });
+    connect(m_player, &Player::positionChanged, this, &VideoDetailPageState::trackPosition);
     // The length arriving changes the metadata and CanSeek; refresh() sends
     // only what differs, so the steady ticks send nothing.
-    connect(player, &MediaPlayer::positionChanged, mpris, refresh);
-    connect(player, &MediaPlayer::playbackStateChanged, this, [this](bool playing, bool completed) {
+    connect(m_player, &Player::positionChanged, m_mpris, refresh);
+    connect(m_player, &Player::playbackStateChanged, this, [this](bool playing, bool completed) {
         if (!playing)
             saveResume(); // paused, stopped or ended
         (void)completed;
     });
-    loadStoredChoices();
+    Async::detach(loadStoredChoices());
 }
 
 QCoro::Task<> VideoDetailPageState::loadStoredChoices()
@@ -65,12 +68,12 @@ QCoro::Task<> VideoDetailPageState::loadStoredChoices()
     if (!self)
         co_return;
     if (picture.typeId() == QMetaType::Bool)
-        showPicture = picture.toBool();
+        m_showPicture = picture.toBool();
     else if (picture.isValid())
         DebugLog::line(QStringLiteral("showPicture ignored: ") + DebugLog::textOf(picture));
-    if (showPicture) {
+    if (m_showPicture) {
         applyPicture();
-        Q_EMIT changed();
+        Q_EMIT showPictureChanged(true);
     }
 }
 
@@ -78,7 +81,7 @@ QCoro::Task<> VideoDetailPageState::loadStoredChoices()
 
 QStringList VideoDetailPageState::playerOptions() const
 {
-    if (showPicture && !isAudio)
+    if (m_showPicture && !m_isAudio)
         return {};
     return {QStringLiteral("--no-video")};
 }
@@ -86,17 +89,17 @@ QStringList VideoDetailPageState::playerOptions() const
 void VideoDetailPageState::applyPicture()
 {
     // The media in the player goes on where it was, playing or paused.
-    player->setOptions(playerOptions(), MediaPlayer::Carry::Media);
+    m_player->setOptions(playerOptions(), Player::Carry::Media);
 }
 
 void VideoDetailPageState::setShowPicture(bool on)
 {
-    if (showPicture == on)
+    if (m_showPicture == on)
         return;
-    showPicture = on;
-    Utils::spWriteData(showPictureKey(), on);
+    m_showPicture = on;
+    Async::detach(Utils::spWriteData(showPictureKey(), on));
     applyPicture();
-    Q_EMIT changed();
+    Q_EMIT showPictureChanged(on);
 }
 
 // ---- resume ----
@@ -112,7 +115,7 @@ void VideoDetailPageState::startResume(const QString &key)
 void VideoDetailPageState::trackPosition(qint64 positionMs, qint64 durationMs)
 {
     const qint64 step = positionMs - m_lastPositionMs;
-    if (player->isPlaying() && step > 0 && step <= kLargestTickMs)
+    if (m_player->isPlaying() && step > 0 && step <= kLargestTickMs)
         m_listenedMs += step;
     m_lastPositionMs = positionMs;
     if (m_resumeDecided || durationMs <= 0 || m_resumeKey.isEmpty())
@@ -125,7 +128,7 @@ void VideoDetailPageState::trackPosition(qint64 positionMs, qint64 durationMs)
     const std::optional<qint64> start = ResumeStore::startFrom(m_resume.positionOf(m_resumeKey), durationMs);
     if (!start)
         return;
-    player->seek(*start);
+    m_player->seek(*start);
     Q_EMIT resumedFrom(*start);
 }
 
@@ -133,13 +136,13 @@ void VideoDetailPageState::saveResume()
 {
     if (m_resumeKey.isEmpty() || !m_resumeLoaded || m_listenedMs <= ResumeStore::kMarginMs)
         return;
-    m_resume.remember(m_resumeKey, player->position());
-    Utils::spWriteData(ResumeStore::preferenceKey(), m_resume.toStored());
+    m_resume.remember(m_resumeKey, m_player->position());
+    Async::detach(Utils::spWriteData(ResumeStore::preferenceKey(), m_resume.toStored()));
 }
 
 void VideoDetailPageState::startFromBeginning()
 {
-    player->seek(0);
+    m_player->seek(0);
 }
 
 // ---- keys ----
@@ -147,7 +150,7 @@ void VideoDetailPageState::startFromBeginning()
 void VideoDetailPageState::keyAction(int key, const QString &text)
 {
     if (text == QLatin1String(" ")) {
-        const bool wasPlaying = player->isPlaying();
+        const bool wasPlaying = m_player->isPlaying();
         togglePlay();
         Q_EMIT keyFeedback(wasPlaying ? QStringLiteral("暂停") : QStringLiteral("播放"));
         return;
@@ -155,47 +158,47 @@ void VideoDetailPageState::keyAction(int key, const QString &text)
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        if (media.isEmpty())
+        if (m_media.isEmpty())
             return;
         const qint64 delta = key == Qt::Key_Left ? -kSeekStepMs : kSeekStepMs;
-        qint64 target = std::max<qint64>(0, player->position() + delta);
-        if (player->duration() > 0)
-            target = std::min(target, player->duration());
-        player->seek(target);
-        Q_EMIT keyFeedback(clockText(target) + QStringLiteral(" / ") + clockText(player->duration()));
+        qint64 target = std::max<qint64>(0, m_player->position() + delta);
+        if (m_player->duration() > 0)
+            target = std::min(target, m_player->duration());
+        m_player->seek(target);
+        Q_EMIT keyFeedback(clockText(target) + QStringLiteral(" / ") + clockText(m_player->duration()));
         return;
     }
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const int volume = std::clamp(player->volume() + (key == Qt::Key_Up ? kVolumeStep : -kVolumeStep), 0, 100);
-        player->setVolume(volume);
+        const int volume = std::clamp(m_player->volume() + (key == Qt::Key_Up ? kVolumeStep : -kVolumeStep), 0, 100);
+        m_player->setVolume(volume);
         Q_EMIT keyFeedback(QStringLiteral("音量 %1%").arg(volume));
         return;
     }
     case Qt::Key_M:
-        if (player->volume() > 0) {
-            m_volumeBeforeMute = player->volume();
-            player->setVolume(0);
+        if (m_player->volume() > 0) {
+            m_volumeBeforeMute = m_player->volume();
+            m_player->setVolume(0);
             Q_EMIT keyFeedback(QStringLiteral("静音"));
         } else {
-            player->setVolume(m_volumeBeforeMute > 0 ? m_volumeBeforeMute : 100);
-            Q_EMIT keyFeedback(QStringLiteral("音量 %1%").arg(player->volume()));
+            m_player->setVolume(m_volumeBeforeMute > 0 ? m_volumeBeforeMute : 100);
+            Q_EMIT keyFeedback(QStringLiteral("音量 %1%").arg(m_player->volume()));
         }
         return;
     case Qt::Key_N:
     case Qt::Key_P: {
-        const qint64 target = key == Qt::Key_N ? LoopMode::nextIndex(loopMode, currentIndex, videoList->size())
-                                               : LoopMode::previousIndex(loopMode, currentIndex, videoList->size());
+        const qint64 target = key == Qt::Key_N ? LoopMode::nextIndex(m_loopMode, m_currentIndex, m_videoList->size())
+                                               : LoopMode::previousIndex(m_loopMode, m_currentIndex, m_videoList->size());
         if (target < 0)
             return;
-        _getData(target);
-        Q_EMIT keyFeedback(videoList->at(target).title.value_or(QString()));
+        load(target);
+        Q_EMIT keyFeedback(m_videoList->at(target).title.value_or(QString()));
         return;
     }
     case Qt::Key_BracketLeft:
     case Qt::Key_BracketRight:
-        setRate(key == Qt::Key_BracketLeft ? PlaybackRate::stepDown(playbackRate) : PlaybackRate::stepUp(playbackRate));
-        Q_EMIT keyFeedback(PlaybackRate::label(playbackRate));
+        setRate(key == Qt::Key_BracketLeft ? PlaybackRate::stepDown(m_playbackRate) : PlaybackRate::stepUp(m_playbackRate));
+        Q_EMIT keyFeedback(PlaybackRate::label(m_playbackRate));
         return;
     default:
         return;
@@ -206,11 +209,11 @@ void VideoDetailPageState::keyAction(int key, const QString &text)
 
 MprisTarget::Status VideoDetailPageState::playbackStatus() const
 {
-    if (media.isEmpty() || !player->isValid())
+    if (m_media.isEmpty() || !m_player->isValid())
         return Status::Stopped;
-    if (player->isPlaying())
+    if (m_player->isPlaying())
         return Status::Playing;
-    if (player->isStopped() || player->isCompleted())
+    if (m_player->isStopped() || m_player->isCompleted())
         return Status::Stopped;
     return Status::Paused;
 }
@@ -222,20 +225,20 @@ MprisTarget::Track VideoDetailPageState::track() const
     if (!item)
         return track;
     track.present = true;
-    track.id = QString::number(currentIndex);
+    track.id = QString::number(m_currentIndex);
     track.title = item->title.value_or(QString());
     track.artist = item->tags.value_or(QString());
     const QUrl cover(item->img.value_or(QString()));
     if (cover.isValid() && !cover.isRelative())
         track.artUrl = cover.toString();
-    if (!media.isEmpty())
-        track.lengthMs = player->duration();
+    if (!m_media.isEmpty())
+        track.lengthMs = m_player->duration();
     return track;
 }
 
 qint64 VideoDetailPageState::positionMs() const
 {
-    return media.isEmpty() ? 0 : player->position();
+    return m_media.isEmpty() ? 0 : m_player->position();
 }
 
 double VideoDetailPageState::minimumRate() const
@@ -250,7 +253,7 @@ double VideoDetailPageState::maximumRate() const
 
 MprisTarget::Loop VideoDetailPageState::loop() const
 {
-    switch (loopMode) {
+    switch (m_loopMode) {
     case LoopMode::kRepeatOne:
         return Loop::Track;
     case LoopMode::kRepeatAll:
@@ -262,22 +265,22 @@ MprisTarget::Loop VideoDetailPageState::loop() const
 
 int VideoDetailPageState::volumePercent() const
 {
-    return player->volume();
+    return m_player->volume();
 }
 
 bool VideoDetailPageState::canGoNext() const
 {
-    return LoopMode::nextIndex(loopMode, currentIndex, videoList->size()) >= 0;
+    return LoopMode::nextIndex(m_loopMode, m_currentIndex, m_videoList->size()) >= 0;
 }
 
 bool VideoDetailPageState::canGoPrevious() const
 {
-    return LoopMode::previousIndex(loopMode, currentIndex, videoList->size()) >= 0;
+    return LoopMode::previousIndex(m_loopMode, m_currentIndex, m_videoList->size()) >= 0;
 }
 
 bool VideoDetailPageState::canPlay() const
 {
-    return !media.isEmpty() && player->isValid();
+    return !m_media.isEmpty() && m_player->isValid();
 }
 
 bool VideoDetailPageState::canPause() const
@@ -287,59 +290,59 @@ bool VideoDetailPageState::canPause() const
 
 bool VideoDetailPageState::canSeek() const
 {
-    return canPlay() && player->duration() > 0;
+    return canPlay() && m_player->duration() > 0;
 }
 
 void VideoDetailPageState::play()
 {
-    player->play();
+    m_player->play();
 }
 
 void VideoDetailPageState::pause()
 {
-    player->pause();
+    m_player->pause();
 }
 
 void VideoDetailPageState::stop()
 {
-    player->stop();
+    m_player->stop();
 }
 
 void VideoDetailPageState::next()
 {
-    const qint64 target = LoopMode::nextIndex(loopMode, currentIndex, videoList->size());
+    const qint64 target = LoopMode::nextIndex(m_loopMode, m_currentIndex, m_videoList->size());
     if (target >= 0)
-        _getData(target);
+        load(target);
 }
 
 void VideoDetailPageState::previous()
 {
-    const qint64 target = LoopMode::previousIndex(loopMode, currentIndex, videoList->size());
+    const qint64 target = LoopMode::previousIndex(m_loopMode, m_currentIndex, m_videoList->size());
     if (target >= 0)
-        _getData(target);
+        load(target);
 }
 
 void VideoDetailPageState::seekTo(qint64 positionMs)
 {
-    player->seek(positionMs);
+    m_player->seek(positionMs);
 }
 
 void VideoDetailPageState::setRate(double rate)
 {
-    playbackRate = rate;
-    player->setRate(rate);
-    Q_EMIT changed();
+    m_playbackRate = rate;
+    m_player->setRate(rate);
+    Q_EMIT rateChanged(rate);
 }
 
 void VideoDetailPageState::setLoop(Loop loop)
 {
-    loopMode = loop == Loop::Track ? LoopMode::kRepeatOne : loop == Loop::Playlist ? LoopMode::kRepeatAll : LoopMode::kNone;
-    Q_EMIT changed();
+    m_loopMode = loop == Loop::Track ? LoopMode::kRepeatOne : loop == Loop::Playlist ? LoopMode::kRepeatAll : LoopMode::kNone;
+    Q_EMIT loopModeChanged(m_loopMode);
 }
 
 void VideoDetailPageState::setVolumePercent(int volume)
 {
-    player->setVolume(volume);
+    m_player->setVolume(volume);
 }
 
 void VideoDetailPageState::raise()

@@ -2,6 +2,7 @@
 
 #include "shell/app_bar.h"
 #include "shell/icons.h"
+#include "shell/toast.h"
 #include "utils/app_config.h"
 #include "video/audio_disc.h"
 #include "video/detail_drawer.h"
@@ -33,16 +34,21 @@ QPushButton *textButton(const QString &text, const QString &name, QWidget *paren
     button->setCursor(Qt::PointingHandCursor);
     // The keyboard listener keeps the focus, so space never presses a button.
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; font-size: 15px; }")
-                                  .arg(barForeground().name(QColor::HexArgb)));
+    // A checked button ("画面" on) is drawn in the full colour and underlined:
+    // the bar's faded colour alone does not tell on and off apart over a
+    // picture.
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; font-size: 15px; }"
+                                         "QPushButton:checked { color: %2; border-bottom: 2px solid %2; }")
+                                  .arg(barForeground().name(QColor::HexArgb), AppConfig::mainQColor().name()));
     return button;
 }
 
 } // namespace
 
-VideoDetailPage::VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QWidget *parent)
+VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const PlayerFactory &makePlayer,
+                                 std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QWidget *parent)
     : Page(parent)
-    , m_state(new VideoDetailPageState(std::move(videoList), index, this))
+    , m_state(new VideoDetailPageState(std::move(source), makePlayer, std::move(videoList), index, this))
 {
     setObjectName(QStringLiteral("videoDetailPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -61,7 +67,7 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> video
     bar->setLeading(m_back);
     connect(m_back, &QToolButton::clicked, this, &Page::backRequested);
 
-    m_rate = textButton(PlaybackRate::label(m_state->playbackRate), QStringLiteral("rateButton"), bar);
+    m_rate = textButton(PlaybackRate::label(m_state->playbackRate()), QStringLiteral("rateButton"), bar);
     m_playlistButton = textButton(QStringLiteral("选集"), QStringLiteral("playlistButton"), bar);
     m_introButton = textButton(QStringLiteral("剧透"), QStringLiteral("introButton"), bar);
     m_pictureButton = textButton(QStringLiteral("画面"), QStringLiteral("pictureButton"), bar);
@@ -79,7 +85,21 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> video
     setBody(_buildBody());
     rightDrawer();
 
-    connect(m_state, &VideoDetailPageState::changed, this, &VideoDetailPage::rebuild);
+    connect(m_state, &VideoDetailPageState::currentItemChanged, this, &VideoDetailPage::showCurrentItem);
+    connect(m_state, &VideoDetailPageState::recordChanged, this, [this] {
+        // Before the first record arrives the intro is empty rather than
+        // "暂无介绍": nothing is known yet.
+        if (m_state->singleVideoDetailModel())
+            m_drawer->setIntro(m_state->singleVideoDetailModel()->body);
+    });
+    connect(m_state, &VideoDetailPageState::rateChanged, m_rate,
+            [this](double rate) { m_rate->setText(PlaybackRate::label(rate)); });
+    connect(m_state, &VideoDetailPageState::loopModeChanged, m_drawer, &DetailDrawer::setLoopMode);
+    connect(m_state, &VideoDetailPageState::showIntroChanged, m_drawer, &DetailDrawer::setShowIntro);
+    connect(m_state, &VideoDetailPageState::showPictureChanged, this, &VideoDetailPage::showPicture);
+    connect(m_state, &VideoDetailPageState::discTurnsChanged, m_disc, &AudioDisc::setTurns);
+    connect(m_state, &VideoDetailPageState::failureChanged, this, &VideoDetailPage::showFailure);
+    connect(m_state, &VideoDetailPageState::errorOccurred, this, [](const QString &text) { Toast::show(text); });
     connect(m_state, &VideoDetailPageState::drawerRequested, m_drawer, &DetailDrawer::open);
     connect(m_state, &VideoDetailPageState::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(m_state, &VideoDetailPageState::keyFeedback, m_keyOverlay, &DetailOverlayText::showText);
@@ -97,8 +117,16 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> video
         top->raise();
         top->activateWindow();
     });
+    m_drawer->setShowIntro(m_state->showIntro());
+    m_drawer->setLoopMode(m_state->loopMode());
+    showCurrentItem();
+    showPicture();
+    showFailure();
+}
+
+void VideoDetailPage::start()
+{
     m_state->start();
-    rebuild();
 }
 
 VideoDetailPage::~VideoDetailPage() = default;
@@ -122,7 +150,7 @@ QWidget *VideoDetailPage::playerWidget()
     area->setObjectName(QStringLiteral("playerArea"));
     auto *stack = new QGridLayout(area);
     stack->setContentsMargins(0, 0, 0, 0);
-    m_videoView = new VideoView(m_state->player, area);
+    m_videoView = new VideoView(m_state->player(), area);
     m_disc = new AudioDisc(area);
     stack->addWidget(m_videoView, 0, 0);
     stack->addWidget(m_disc, 0, 0, Qt::AlignCenter);
@@ -152,38 +180,44 @@ void VideoDetailPage::rightDrawer()
     // the other drawer.
     m_drawer->setPassThrough({m_playlistButton, m_introButton});
     connect(m_drawer, &DetailDrawer::loopSwitchClicked, m_state, &VideoDetailPageState::nextLoopMode);
-    connect(m_drawer, &DetailDrawer::entryClicked, m_state,
-            [this](int position) { m_state->tapPlaylistEntry(position); });
+    connect(m_drawer, &DetailDrawer::entryClicked, m_state, [this](int position) {
+        Toast::show(QStringLiteral("载入中..."));
+        m_state->playItem(position);
+    });
 }
 
-void VideoDetailPage::rebuild()
+void VideoDetailPage::showCurrentItem()
 {
     const NewVideoListModel *item = m_state->currentItem();
     appBar()->setTitle(item ? item->title.value_or(QString()) : QString());
-    m_rate->setText(PlaybackRate::label(m_state->playbackRate));
-    m_pictureButton->setVisible(item && !m_state->isAudio);
-    m_pictureButton->setChecked(m_state->showPicture);
-
-    // The failure card takes the disc's place until a load works.
-    m_disc->setVisible(m_state->isAudio && !m_state->failure);
-    if (m_state->isAudio) {
+    m_drawer->setPlaylist(m_state->videoList(), m_state->currentIndex());
+    if (m_state->isAudio())
         m_disc->setUrl(item ? item->img.value_or(QString()) : QString());
-        m_disc->setTurns(m_state->discTurns);
-    }
+    showPicture();
+    showDisc();
+}
 
-    m_failure->setVisible(m_state->failure.has_value());
-    if (m_state->failure) {
-        m_failure->setReason(*m_state->failure);
+void VideoDetailPage::showPicture()
+{
+    m_pictureButton->setVisible(m_state->currentItem() && !m_state->isAudio());
+    m_pictureButton->setChecked(m_state->showPicture());
+}
+
+void VideoDetailPage::showDisc()
+{
+    // The failure card takes the disc's place until a load works.
+    m_disc->setVisible(m_state->isAudio() && !m_state->failure());
+}
+
+void VideoDetailPage::showFailure()
+{
+    const std::optional<QString> &failure = m_state->failure();
+    m_failure->setVisible(failure.has_value());
+    if (failure) {
+        m_failure->setReason(*failure);
         m_failure->raise();
     }
-
-    m_drawer->setShowIntro(m_state->showIntro);
-    m_drawer->setLoopMode(m_state->loopMode);
-    m_drawer->setPlaylist(*m_state->videoList, m_state->currentIndex);
-    // Before the first record arrives the intro is empty rather than "暂无介绍":
-    // nothing is known yet.
-    if (m_state->singleVideoDetailModel)
-        m_drawer->setIntro(m_state->singleVideoDetailModel->body);
+    showDisc();
 }
 
 void VideoDetailPage::keyPressEvent(QKeyEvent *event)

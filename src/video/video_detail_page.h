@@ -2,12 +2,14 @@
 
 #include "shell/page.h"
 #include "net/protocol/models.h"
+#include "video/player.h"
 
 #include <QList>
 
 #include <memory>
 
 class AudioDisc;
+class CatalogueSource;
 class DetailDrawer;
 class LoadFailureView;
 class DetailOverlayText;
@@ -24,13 +26,21 @@ class VideoView;
 // N/P next/previous item, [ / ] rate down/up, Escape closes the drawer and
 // then the screen; a short text shows what a key did. Video items can show
 // their picture ("画面"). The display stays awake while it is open.
+//
+// Whoever creates the screen gives it the catalogue source its records come
+// from and the kind of player it plays with, and calls start() once the
+// screen is placed.
 class VideoDetailPage : public Page
 {
     Q_OBJECT
 
 public:
-    VideoDetailPage(std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QWidget *parent = nullptr);
+    VideoDetailPage(std::shared_ptr<CatalogueSource> source, const PlayerFactory &makePlayer,
+                    std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QWidget *parent = nullptr);
     ~VideoDetailPage() override;
+
+    // Keeps the display awake and loads the item the screen was opened at.
+    void start();
 
     VideoDetailPageState *state() const { return m_state; }
     VideoView *videoView() const { return m_videoView; }
@@ -55,7 +65,10 @@ private:
     QWidget *_buildBody();
     QWidget *playerWidget();
     void rightDrawer();
-    void rebuild();
+    void showCurrentItem();
+    void showDisc();
+    void showFailure();
+    void showPicture();
 
     VideoDetailPageState *m_state;
     VideoView *m_videoView = nullptr;

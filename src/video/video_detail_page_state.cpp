@@ -1,17 +1,15 @@
 #include "video_detail_page_state.h"
 
-#include "shell/toast.h"
-#include "net/repository/my_repository.h"
 #include "platform/keep_awake.h"
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
+#include "video/catalogue_source.h"
 #include "video/load_failure.h"
-#include "video/media_player.h"
 #include "video/mpris_service.h"
 #include "video/playback_policy.h"
 
 #include <QKeySequence>
 #include <QPointer>
-#include <QRandomGenerator>
 
 #include <exception>
 
@@ -23,129 +21,168 @@ constexpr double kTurnsPerMs = 0.0001;
 
 } // namespace
 
-VideoDetailPageState::VideoDetailPageState(std::shared_ptr<QList<NewVideoListModel>> list, qint64 startIndex,
+VideoDetailPageState::VideoDetailPageState(std::shared_ptr<CatalogueSource> source, const PlayerFactory &makePlayer,
+                                           std::shared_ptr<QList<NewVideoListModel>> list, qint64 startIndex,
                                            QObject *parent)
     : QObject(parent)
-    , videoList(list ? std::move(list) : std::make_shared<QList<NewVideoListModel>>())
-    , index(startIndex)
-    , player(new MediaPlayer(int(QRandomGenerator::global()->bounded(kPlayerIdBound)),
-                             {QStringLiteral("--no-video")}, this))
-    , keepAwake(new KeepAwake(this))
+    , m_source(std::move(source))
+    , m_videoList(list ? std::move(list) : std::make_shared<QList<NewVideoListModel>>())
+    , m_index(startIndex)
+    , m_player(makePlayer({QStringLiteral("--no-video")}, this))
+    , m_keepAwake(new KeepAwake(this))
 {
+    Q_ASSERT(m_source && m_player);
+    // The screen shows the item it was opened at from the start, before its
+    // record is asked for.
+    if (m_index >= 0 && m_index < m_videoList->size()) {
+        m_currentIndex = m_index;
+        m_isAudio = m_videoList->at(m_index).type == kAudioType;
+    }
 }
 
 VideoDetailPageState::~VideoDetailPageState()
 {
     DebugLog::line(QStringLiteral("click dispose"));
     saveResume();
-    delete mpris;
-    mpris = nullptr;
-    player->stop();
-    player->release();
-    keepAwake->disable();
+    delete m_mpris;
+    m_mpris = nullptr;
+    // Whatever the player reports while it stops would reach a screen that
+    // is being taken apart.
+    m_player->disconnect(this);
+    m_player->stop();
+    m_player->release();
+    m_keepAwake->disable();
 }
 
 void VideoDetailPageState::start()
 {
-    keepAwake->enable();
-    _initPlayer();
+    m_keepAwake->enable();
+    connect(m_player, &Player::currentMediaChanged, this, [](const QString &address) { DebugLog::line(address); });
+    connect(m_player, &Player::playbackStateChanged, this, &VideoDetailPageState::onPlaybackState);
+    connect(m_player, &Player::errorOccurred, this, [] { DebugLog::line(QStringLiteral("libvlc error.")); });
     setupControls();
-    _getData(index);
+    load(m_index);
 }
 
 const NewVideoListModel *VideoDetailPageState::currentItem() const
 {
-    if (currentIndex < 0 || currentIndex >= videoList->size())
+    if (m_currentIndex < 0 || m_currentIndex >= m_videoList->size())
         return nullptr;
-    return &videoList->at(currentIndex);
-}
-
-void VideoDetailPageState::_initPlayer()
-{
-    connect(player, &MediaPlayer::currentMediaChanged, this, [](const QString &address) { DebugLog::line(address); });
-    connect(player, &MediaPlayer::playbackStateChanged, this, &VideoDetailPageState::onPlaybackState);
-    connect(player, &MediaPlayer::errorOccurred, this, [] { DebugLog::line(QStringLiteral("libvlc error.")); });
+    return &m_videoList->at(m_currentIndex);
 }
 
 void VideoDetailPageState::onPlaybackState(bool playing, bool completed)
 {
     DebugLog::line(playing ? QStringLiteral("true") : QStringLiteral("false"));
+    Q_EMIT playingChanged(playing);
     if (!completed)
         return;
-    const LoopMode::EndAction action = LoopMode::onMediaEnded(loopMode, currentIndex, videoList->size());
+    const LoopMode::EndAction action = LoopMode::onMediaEnded(m_loopMode, m_currentIndex, m_videoList->size());
     switch (action.kind) {
     case LoopMode::EndAction::Replay:
-        player->play();
-        Q_EMIT player->seeked(0);
+        m_player->play();
+        Q_EMIT m_player->seeked(0);
         break;
     case LoopMode::EndAction::Load:
-        currentIndex = action.index;
-        _getData(currentIndex);
+        load(action.index);
         break;
     case LoopMode::EndAction::Nothing:
         break;
     }
 }
 
+void VideoDetailPageState::load(qint64 position)
+{
+    Async::detach(_getData(position));
+}
+
+void VideoDetailPageState::setCurrentIndex(qint64 position)
+{
+    m_currentIndex = position;
+    m_isAudio = m_videoList->at(position).type == kAudioType;
+    Q_EMIT currentItemChanged(m_currentIndex);
+}
+
+void VideoDetailPageState::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged(busy);
+}
+
+void VideoDetailPageState::setFailure(std::optional<QString> failure)
+{
+    if (m_failure == failure)
+        return;
+    m_failure = std::move(failure);
+    Q_EMIT failureChanged();
+}
+
 QCoro::Task<> VideoDetailPageState::_getData(qint64 position)
 {
-    // The screen may close while the request runs: after every co_await
-    // only self is trusted, and a closed screen's player is never touched.
+    // The screen may close while the request runs, and a newer load may
+    // start: after the co_await only self is trusted, and only the latest
+    // load acts on its answer.
     QPointer<VideoDetailPageState> self(this);
-    if (position < 0 || position >= videoList->size())
+    if (position < 0 || position >= m_videoList->size())
         co_return;
-    currentIndex = position;
-    const NewVideoListModel item = videoList->at(position);
-    isAudio = item.type == kAudioType;
-    Q_EMIT changed();
+    const quint64 generation = ++m_loadGeneration;
+    setCurrentIndex(position);
+    setBusy(true);
+    const NewVideoListModel item = m_videoList->at(position);
+    const bool audio = m_isAudio;
+    // Kept alive by the task, so a source released with the screen is not
+    // left under a running request.
+    const std::shared_ptr<CatalogueSource> source = m_source;
 
     std::optional<SingleVideoDetailModel> record;
+    std::optional<QString> failure;
     try {
-        MyRepository repository;
-        if (isAudio)
-            record = co_await repository.getSingleAudioDetailNew(item.listId);
+        if (audio)
+            record = co_await source->audioDetail(item.listId);
         else
-            record = co_await repository.getSingleVideoDetailNew(item.listId);
+            record = co_await source->videoDetail(item.listId);
     } catch (const std::exception &error) {
-        // A failed request ends the load; the media playing goes on.
         if (!self)
             co_return;
         DebugLog::line(QString::fromUtf8(error.what()));
         failure = LoadFailure::reasonOf(error);
-        m_failedPosition = position;
-        Q_EMIT changed();
-        co_return;
     }
-    if (!self)
+    if (!self || generation != m_loadGeneration)
         co_return;
+    setBusy(false);
     if (failure) {
-        failure.reset();
-        Q_EMIT changed();
+        // A failed request ends the load; the media playing goes on.
+        m_failedPosition = position;
+        setFailure(failure);
+        co_return;
     }
+    setFailure(std::nullopt);
     if (!record)
         co_return;
 
-    singleVideoDetailModel = record;
+    m_record = record;
     const QString address = record->links.value_or(QString());
     saveResume();
     m_resumeKey.clear();
     // Video items may show their picture; audio items never do.
-    player->setOptions(playerOptions(), MediaPlayer::Carry::Nothing);
-    if (player->open(address)) {
-        media = address;
-        startResume(ResumeStore::itemKey(isAudio, item.listId.value_or(0)));
+    m_player->setOptions(playerOptions(), Player::Carry::Nothing);
+    if (m_player->open(address)) {
+        m_media = address;
+        startResume(ResumeStore::itemKey(audio, item.listId.value_or(0)));
     } else
-        Toast::show(QStringLiteral("数据出现错误，请稍后重试"));
-    if (isAudio)
+        Q_EMIT errorOccurred(QStringLiteral("数据出现错误，请稍后重试"));
+    if (audio)
         followPosition();
-    Q_EMIT changed();
+    Q_EMIT recordChanged();
     Q_EMIT focusRequested();
 }
 
 void VideoDetailPageState::retry()
 {
-    if (failure)
-        _getData(m_failedPosition);
+    if (m_failure)
+        load(m_failedPosition);
 }
 
 void VideoDetailPageState::followPosition()
@@ -153,51 +190,52 @@ void VideoDetailPageState::followPosition()
     if (m_followingPosition)
         return;
     m_followingPosition = true;
-    connect(player, &MediaPlayer::positionChanged, this, [this](qint64 positionMs, qint64) {
-        if (!isAudio)
+    connect(m_player, &Player::positionChanged, this, [this](qint64 positionMs, qint64) {
+        if (!m_isAudio)
             return;
-        discTurns = double(positionMs) * kTurnsPerMs;
-        Q_EMIT changed();
+        m_discTurns = double(positionMs) * kTurnsPerMs;
+        Q_EMIT discTurnsChanged(m_discTurns);
     });
 }
 
 void VideoDetailPageState::changeRate()
 {
-    playbackRate = PlaybackRate::next(playbackRate);
-    player->setRate(playbackRate);
-    Q_EMIT changed();
+    setRate(PlaybackRate::next(m_playbackRate));
 }
 
 void VideoDetailPageState::nextLoopMode()
 {
-    loopMode = LoopMode::next(loopMode);
-    Q_EMIT changed();
+    m_loopMode = LoopMode::next(m_loopMode);
+    Q_EMIT loopModeChanged(m_loopMode);
 }
 
 void VideoDetailPageState::openPlaylist()
 {
     DebugLog::line(QStringLiteral("click detail"));
-    showIntro = false;
-    Q_EMIT changed();
+    if (m_showIntro) {
+        m_showIntro = false;
+        Q_EMIT showIntroChanged(false);
+    }
     Q_EMIT drawerRequested();
 }
 
 void VideoDetailPageState::openIntro()
 {
-    showIntro = true;
-    Q_EMIT changed();
+    if (!m_showIntro) {
+        m_showIntro = true;
+        Q_EMIT showIntroChanged(true);
+    }
     Q_EMIT drawerRequested();
 }
 
-void VideoDetailPageState::tapPlaylistEntry(qint64 position)
+void VideoDetailPageState::playItem(qint64 position)
 {
-    Toast::show(QStringLiteral("载入中..."));
-    _getData(position);
+    load(position);
 }
 
 void VideoDetailPageState::togglePlay()
 {
-    player->playOrPause();
+    m_player->playOrPause();
 }
 
 void VideoDetailPageState::handleKey(int key, const QString &text, bool autoRepeat)

@@ -2,6 +2,7 @@
 
 #include "net/protocol/models.h"
 #include "video/mpris_target.h"
+#include "video/player.h"
 #include "video/resume_store.h"
 
 #include <QList>
@@ -13,14 +14,21 @@
 #include <memory>
 #include <optional>
 
+class CatalogueSource;
 class KeepAwake;
-class MediaPlayer;
 class MprisService;
 
 // The detail screen's state: the playlist handed over by the opening
 // screen, the item being played, its detail record, the player and the
 // playback choices (rate, loop mode), and the loads that fetch a record and
-// open its media. It knows no widgets: the screen listens to changed().
+// open its media. It knows no widgets: each aspect has its own signal, and
+// the screen changes it only through the intents below.
+//
+// The detail record comes from the catalogue source and the player from the
+// factory, both given by whoever creates the screen. Every record load
+// carries a generation: an answer to a load that a newer one has replaced
+// is dropped, so after quick taps the title, the highlight and the media
+// all belong to the last item asked for.
 //
 // Ownership: the state owns the player and the keep-awake hold. Destroying
 // the state (with its screen) writes "click dispose", stops and releases
@@ -35,69 +43,71 @@ class VideoDetailPageState : public QObject, public MprisTarget
     Q_OBJECT
 
 public:
-    VideoDetailPageState(std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index,
-                         QObject *parent = nullptr);
+    VideoDetailPageState(std::shared_ptr<CatalogueSource> source, const PlayerFactory &makePlayer,
+                         std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QObject *parent = nullptr);
     ~VideoDetailPageState() override;
 
-    static constexpr int kPlayerIdBound = 100000000;
-
-    // Keep awake on, _initPlayer, _getData(index) (not awaited).
+    // Keep awake on, the player's reports followed, the stored choices read
+    // and the item at the opening index loaded.
     void start();
-
-    std::shared_ptr<QList<NewVideoListModel>> videoList;
-    const qint64 index;
-
-    std::optional<SingleVideoDetailModel> singleVideoDetailModel;
-    MediaPlayer *player = nullptr;
-    // The address of the media last opened; empty until then.
-    QString media;
-    bool isAudio = false;
-    double discTurns = 0.0;
-    double playbackRate = 1.0;
-    qint64 currentIndex = 0;
-    bool showIntro = false;
-    qint64 loopMode = -1;
-    KeepAwake *keepAwake = nullptr;
-    // Why the last detail request failed, for the user; empty once a
-    // request has been answered.
-    std::optional<QString> failure;
-    MprisService *mpris = nullptr;
-    // Video items show their picture (a player without "--no-video").
-    bool showPicture = false;
 
     static QString showPictureKey() { return QStringLiteral("showPicture"); }
     static constexpr int kVolumeStep = 10;
     static constexpr qint64 kSeekStepMs = 10000;
 
+    // ---- what the screen shows ----
+    const QList<NewVideoListModel> &videoList() const { return *m_videoList; }
+    // The index the screen was opened at.
+    qint64 index() const { return m_index; }
+    qint64 currentIndex() const { return m_currentIndex; }
     // The entry at currentIndex, or nullptr when the list has none there.
     const NewVideoListModel *currentItem() const;
-
-    void _initPlayer();
-    QCoro::Task<> _getData(qint64 position);
-
-    // The controls.
-    void changeRate();
-    void nextLoopMode();
-    void openPlaylist();
-    void openIntro();
-    void tapPlaylistEntry(qint64 position);
-    void togglePlay();
-    void handleKey(int key, const QString &text, bool autoRepeat);
-    // Asks again for the detail whose request failed; nothing when none did.
-    void retry();
-    void setShowPicture(bool on);
-    // The resume notice's action.
-    void startFromBeginning();
+    bool isAudio() const { return m_isAudio; }
+    const std::optional<SingleVideoDetailModel> &singleVideoDetailModel() const { return m_record; }
+    // The address of the media last opened; empty until then.
+    QString media() const { return m_media; }
+    double playbackRate() const { return m_playbackRate; }
+    qint64 loopMode() const { return m_loopMode; }
+    bool showIntro() const { return m_showIntro; }
+    bool showPicture() const { return m_showPicture; }
+    double discTurns() const { return m_discTurns; }
+    // Why the last detail request failed, for the user; empty once a
+    // request has been answered.
+    const std::optional<QString> &failure() const { return m_failure; }
+    // A detail record is being fetched.
+    bool isBusy() const { return m_busy; }
+    Player *player() const { return m_player; }
+    KeepAwake *keepAwake() const { return m_keepAwake; }
     // The options the player runs with for the current item.
     QStringList playerOptions() const;
     bool resumeStoreLoaded() const { return m_resumeLoaded; }
     const ResumeStore &resumeStore() const { return m_resume; }
 
-    // MprisTarget
+    // ---- intents ----
+    // A playlist entry: that item becomes the current one and is fetched
+    // (again, when it is the one playing).
+    void playItem(qint64 position);
+    void togglePlay();
+    void changeRate();
+    void nextLoopMode();
+    void openPlaylist();
+    void openIntro();
+    // Asks again for the detail whose request failed; nothing when none did.
+    void retry();
+    void setShowPicture(bool on);
+    // The resume notice's action.
+    void startFromBeginning();
+    void handleKey(int key, const QString &text, bool autoRepeat);
+
+    // Fetches the record of the item at position and opens its media. The
+    // task ends when this load is acted on or dropped.
+    QCoro::Task<> _getData(qint64 position);
+
+    // ---- MprisTarget ----
     Status playbackStatus() const override;
     Track track() const override;
     qint64 positionMs() const override;
-    double rate() const override { return playbackRate; }
+    double rate() const override { return m_playbackRate; }
     double minimumRate() const override;
     double maximumRate() const override;
     Loop loop() const override;
@@ -119,7 +129,21 @@ public:
     void raise() override;
 
 Q_SIGNALS:
-    void changed();
+    // currentIndex (and with it the title, the highlight, audio or video)
+    // has changed.
+    void currentItemChanged(qint64 currentIndex);
+    void recordChanged();
+    void playingChanged(bool playing);
+    void rateChanged(double rate);
+    void loopModeChanged(qint64 loopMode);
+    void showIntroChanged(bool showIntro);
+    void showPictureChanged(bool showPicture);
+    // The audio disc's turns: the steady tick while audio plays.
+    void discTurnsChanged(double turns);
+    void failureChanged();
+    void busyChanged(bool busy);
+    // Something went wrong that the user should be told once.
+    void errorOccurred(const QString &text);
     // "选集" or "剧透": the screen opens its end drawer.
     void drawerRequested();
     // A load ended: the keyboard listener takes the focus back.
@@ -132,6 +156,10 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
+    void load(qint64 position);
+    void setCurrentIndex(qint64 position);
+    void setBusy(bool busy);
+    void setFailure(std::optional<QString> failure);
     void onPlaybackState(bool playing, bool completed);
     void followPosition();
 
@@ -142,6 +170,27 @@ private:
     void trackPosition(qint64 positionMs, qint64 durationMs);
     void saveResume();
     void startResume(const QString &key);
+
+    std::shared_ptr<CatalogueSource> m_source;
+    std::shared_ptr<QList<NewVideoListModel>> m_videoList;
+    const qint64 m_index;
+    Player *m_player;
+    KeepAwake *m_keepAwake;
+    MprisService *m_mpris = nullptr;
+
+    std::optional<SingleVideoDetailModel> m_record;
+    QString m_media;
+    bool m_isAudio = false;
+    double m_discTurns = 0.0;
+    double m_playbackRate = 1.0;
+    qint64 m_currentIndex = 0;
+    bool m_showIntro = false;
+    qint64 m_loopMode = -1;
+    std::optional<QString> m_failure;
+    bool m_showPicture = false;
+    bool m_busy = false;
+    // Counts record loads; only the latest one's answer is acted on.
+    quint64 m_loadGeneration = 0;
 
     bool m_followingPosition = false;
     qint64 m_failedPosition = -1;

@@ -5,7 +5,9 @@
 #include "shell/navigator_util.h"
 #include "video/category_chips.h"
 #include "video/category_column.h"
+#include "video/catalogue_source.h"
 #include "video/load_failure_view.h"
+#include "video/media_player.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
 #include "video/video_detail_page.h"
@@ -120,5 +122,8 @@ void VideoHome::rebuild()
 
 void VideoHome::openDetail(int index)
 {
-    NavigatorUtil::pushPage(this, new VideoDetailPage(m_state->videoList, index));
+    auto *detail = new VideoDetailPage(std::make_shared<RepositoryCatalogueSource>(), MediaPlayer::factory(),
+                                       m_state->videoList, index);
+    NavigatorUtil::pushPage(this, detail);
+    detail->start();
 }

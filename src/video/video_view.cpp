@@ -1,7 +1,7 @@
 #include "video_view.h"
 
 #include "shell/icons.h"
-#include "video/media_player.h"
+#include "video/player.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +34,7 @@ QToolButton *controlButton(char16_t glyph, const QString &tip, QWidget *parent)
 
 } // namespace
 
-VideoView::VideoView(MediaPlayer *player, QWidget *parent)
+VideoView::VideoView(Player *player, QWidget *parent)
     : QWidget(parent)
     , m_player(player)
 {
@@ -78,7 +78,7 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
     column->addStretch(1);
     column->addWidget(bar);
 
-    connect(m_playPause, &QToolButton::clicked, player, &MediaPlayer::playOrPause);
+    connect(m_playPause, &QToolButton::clicked, player, &Player::playOrPause);
     connect(m_back10, &QToolButton::clicked, this, [this] { step(-kStepMs); });
     connect(m_forward10, &QToolButton::clicked, this, [this] { step(kStepMs); });
     connect(m_seek, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
@@ -91,18 +91,18 @@ VideoView::VideoView(MediaPlayer *player, QWidget *parent)
         if (action != QAbstractSlider::SliderMove)
             m_player->seek(m_seek->sliderPosition());
     });
-    connect(m_volume, &QSlider::valueChanged, player, &MediaPlayer::setVolume);
+    connect(m_volume, &QSlider::valueChanged, player, &Player::setVolume);
     connect(m_mute, &QToolButton::clicked, this, [this] {
         m_volume->setValue(m_player->volume() > 0 ? 0 : 100);
     });
-    connect(player, &MediaPlayer::volumeChanged, this, [this](int volume) {
+    connect(player, &Player::volumeChanged, this, [this](int volume) {
         m_mute->setIcon(Icons::icon(volume > 0 ? Icons::kVolumeUp : Icons::kVolumeOff, Qt::white));
         if (m_volume->value() != volume)
             m_volume->setValue(volume);
     });
-    connect(player, &MediaPlayer::positionChanged, this, &VideoView::showPosition);
-    connect(player, &MediaPlayer::pictureChanged, this, qOverload<>(&QWidget::update));
-    connect(player, &MediaPlayer::playbackStateChanged, this, [this](bool playing, bool) { showPlaying(playing); });
+    connect(player, &Player::positionChanged, this, &VideoView::showPosition);
+    connect(player, &Player::pictureChanged, this, qOverload<>(&QWidget::update));
+    connect(player, &Player::playbackStateChanged, this, [this](bool playing, bool) { showPlaying(playing); });
 }
 
 void VideoView::step(qint64 deltaMs)

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class MediaPlayer;
+class Player;
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -19,7 +19,7 @@ class VideoView : public QWidget
     Q_OBJECT
 
 public:
-    explicit VideoView(MediaPlayer *player, QWidget *parent = nullptr);
+    explicit VideoView(Player *player, QWidget *parent = nullptr);
     QToolButton *muteButton() const { return m_mute; }
 
     static constexpr qint64 kStepMs = 10000;
@@ -35,7 +35,7 @@ private:
     void showPlaying(bool playing);
     void step(qint64 deltaMs);
 
-    MediaPlayer *m_player;
+    Player *m_player;
     QToolButton *m_playPause = nullptr;
     QToolButton *m_back10 = nullptr;
     QToolButton *m_forward10 = nullptr;

@@ -16,6 +16,7 @@
 #include "shell/toast_layer.h"
 #include "update/appcast.h"
 #include "update/update_window.h"
+#include "video/catalogue_source.h"
 #include "video/detail_drawer.h"
 #include "video/intro_view.h"
 #include "video/media_player.h"
@@ -190,10 +191,11 @@ private Q_SLOTS:
         const auto list = std::make_shared<QList<NewVideoListModel>>(await(MyRepository().getCatagoryDataById(2, 21, 0)));
         QCOMPARE(list->size(), 1);
         QSignalSpy toasts(Toast::center(), &Toast::requested);
-        VideoDetailPage page(list, 0);
+        VideoDetailPage page(std::make_shared<RepositoryCatalogueSource>(), MediaPlayer::factory(), list, 0);
         page.resize(1000, 700);
         page.show();
-        QTRY_VERIFY_WITH_TIMEOUT(page.state()->singleVideoDetailModel.has_value(), 15000);
+        page.start();
+        QTRY_VERIFY_WITH_TIMEOUT(page.state()->singleVideoDetailModel().has_value(), 15000);
         render(&page);
 
         QCOMPARE(page.appBar()->title(), hostileText());
@@ -202,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(title->textFormat(), Qt::PlainText);
 
         QVERIFY(toasts.contains(QList<QVariant>{QStringLiteral("数据出现错误，请稍后重试")}));
-        QVERIFY(page.state()->player->mediaUrl().isEmpty());
+        QVERIFY(page.state()->player()->mediaUrl().isEmpty());
 
         page.playlistButton()->click();
         render(&page);

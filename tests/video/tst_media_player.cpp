@@ -67,6 +67,16 @@ private Q_SLOTS:
             QFAIL(qPrintable(error));
         QVERIFY(m_blip.start());
         m_blip.on("/blip.wav", Answer::text(toneWav(40), "audio/wav"));
+        // A stream that never ends: a WAV announcing an hour of tone, then
+        // half a second more of it every 100 ms for as long as it is read.
+        QByteArray hour = toneWav(1000);
+        qToLittleEndian<quint32>(quint32(36 + 3600 * 16000), hour.data() + 4);
+        qToLittleEndian<quint32>(quint32(3600 * 16000), hour.data() + 40);
+        Answer endless = Answer::text(hour, "audio/wav");
+        endless.declareLength = false;
+        endless.end = Answer::End::stream;
+        endless.streamChunk = toneWav(500).mid(44);
+        m_blip.on("/endless.wav", endless);
         MediaEngine::waitUntilReady();
     }
 
@@ -230,16 +240,29 @@ private Q_SLOTS:
         QCOMPARE(position.size(), 0);
     }
 
+    // Destroyed while it reads an endless stream: the engine lets go of the
+    // stream (the sound stops with it), and nothing the engine reported on
+    // its way out is delivered: neither during the destruction nor later.
     void destroyWhilePlaying()
     {
-        // Events may be on their way from libVLC's threads while the player
-        // goes; none may reach a destroyed object.
         for (int i = 0; i < 3; ++i) {
             auto player = makePlayer();
-            QVERIFY(player->open(m_service.url(QStringLiteral("/media/hymn-1.wav"))));
-            QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, 10000);
+            int reports = 0;
+            QObject listener;
+            connect(player.get(), &Player::pictureChanged, &listener, [&reports] { ++reports; });
+            connect(player.get(), &Player::errorOccurred, &listener, [&reports] { ++reports; });
+            connect(player.get(), &Player::playbackStateChanged, &listener, [&reports] { ++reports; });
+            connect(player.get(), &Player::positionChanged, &listener, [&reports] { ++reports; });
+            connect(player.get(), &Player::currentMediaChanged, &listener, [&reports] { ++reports; });
+            QVERIFY(player->open(m_blip.baseUrl() + QStringLiteral("/endless.wav")));
+            QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && player->position() > 0, 10000);
+            QCOMPARE(m_blip.openConnections(), 1);
+            const int before = reports;
             player.reset();
-            QCoreApplication::processEvents();
+            QCOMPARE(reports, before);
+            QTRY_COMPARE_WITH_TIMEOUT(m_blip.openConnections(), 0, 10000);
+            QTest::qWait(200);
+            QCOMPARE(reports, before);
         }
     }
 };

@@ -12,6 +12,7 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Answer)
@@ -194,13 +195,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(next.status(), NetworkImageView::Status::Ready, 10000);
     }
 
+    // A wide source whose outer quarters are blue and middle half red: the
+    // cover of a taller box keeps the middle (all red), where a stretch would
+    // bring the blue to the edges. Both ways of drawing a cover are checked.
     void coverScalingCropsInsteadOfStretching()
     {
         QImage wide(400, 100, QImage::Format_RGB32);
-        wide.fill(Qt::red);
-        const QImage cover = NetworkImageView::scaledToCover(wide, QSize(200, 130), 1.0);
-        QCOMPARE(cover.size(), QSize(200, 130));
-        QCOMPARE(cover.pixelColor(0, 0), QColor(Qt::red));
+        wide.fill(Qt::blue);
+        QPainter(&wide).fillRect(100, 0, 200, 100, Qt::red);
+        const QSize box(200, 130);
+
+        const QImage scaled = NetworkImageView::scaledToCover(wide, box, 1.0);
+        QImage drawn(box, QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        {
+            QPainter painter(&drawn);
+            NetworkImageView::drawCover(painter, QRectF(QPointF(0, 0), box), wide);
+        }
+        for (const QImage &cover : {scaled, drawn}) {
+            QCOMPARE(cover.size(), box);
+            for (const QPoint &p : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 129), QPoint(199, 129), QPoint(100, 65)}) {
+                const QColor colour = cover.pixelColor(p);
+                QVERIFY2(colour.red() > 200 && colour.blue() < 50,
+                         qPrintable(QStringLiteral("%1,%2 is %3").arg(p.x()).arg(p.y()).arg(colour.name())));
+            }
+        }
     }
 };
 

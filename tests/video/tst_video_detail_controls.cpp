@@ -1,8 +1,9 @@
-// The detail screen's keys, resume per item, desktop media controls and
-// picture switch, offscreen against the local content service with real
-// libVLC playback, and a private session bus for the media controls. The
-// service's hymn is replaced by a long tone so that an item can be left
-// and resumed well away from both of its ends.
+// The detail screen's desktop media controls and picture switch end to end:
+// offscreen against the local content service with real libVLC playback,
+// and a private session bus for the media controls. The service's hymn is
+// replaced by a long tone so that seeks land well away from both of its
+// ends. The keys and resume rules are checked with a fake player in
+// tst_video_detail_state.
 
 #include "private_session_bus.h"
 #include "video_test_support.h"
@@ -12,6 +13,7 @@
 #include "net/repository/my_repository.h"
 #include "shell/app_bar.h"
 #include "utils/utils.h"
+#include "video/catalogue_source.h"
 #include "video/detail_drawer.h"
 #include "video/detail_overlays.h"
 #include "video/media_player.h"
@@ -94,29 +96,16 @@ private:
 
     VideoDetailPage *open(ItemList list, qint64 index)
     {
-        m_page = std::make_unique<VideoDetailPage>(std::move(list), index);
+        m_page = std::make_unique<VideoDetailPage>(std::make_shared<RepositoryCatalogueSource>(), MediaPlayer::factory(),
+                                                   std::move(list), index);
         m_page->resize(1000, 700);
         m_page->show();
+        m_page->start();
         return m_page.get();
     }
 
-    MediaPlayer *player() const { return m_page->state()->player; }
+    MediaPlayer *player() const { return static_cast<MediaPlayer *>(m_page->state()->player()); }
     VideoDetailPageState *state() const { return m_page->state(); }
-
-    // Opens the long item and waits until it plays with its length known.
-    VideoDetailPage *openLong()
-    {
-        VideoDetailPage *page = open(m_audio, m_long);
-        if (!QTest::qWaitFor([this] { return player()->isPlaying() && player()->duration() > 0; }, 20000))
-            qWarning("the long item did not start");
-        return page;
-    }
-
-    void key(int key, const QString &text = QString())
-    {
-        QTest::keyClick(m_page.get(), Qt::Key(key), Qt::NoModifier);
-        Q_UNUSED(text);
-    }
 
     QDBusMessage call(const QString &method, const QVariantList &args = {})
     {
@@ -138,7 +127,7 @@ private:
                                << kPlayer << name << QVariant::fromValue(QDBusVariant(value)),
                        QDBus::BlockWithGui, 10000);
     }
-    QString trackId() { return QStringLiteral("/org/pelmora/track/%1").arg(state()->currentIndex); }
+    QString trackId() { return QStringLiteral("/org/pelmora/track/%1").arg(state()->currentIndex()); }
     bool nameHasOwner() { return m_client->interface()->isServiceRegistered(kService).value(); }
 
     void storeResume(const QVariant &value)
@@ -201,252 +190,6 @@ private Q_SLOTS:
     {
         if (m_client)
             QDBusConnection::disconnectFromBus(QStringLiteral("applet"));
-    }
-
-    // ---- keys ----
-
-    void seekKeys_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<qint64>("from");
-        QTest::addColumn<qint64>("to");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("→ 10 s forward") << int(Qt::Key_Right) << qint64(40000) << qint64(50000) << "00:50 / 02:30";
-        QTest::newRow("← 10 s back") << int(Qt::Key_Left) << qint64(40000) << qint64(30000) << "00:30 / 02:30";
-        QTest::newRow("← near the start stops at 0") << int(Qt::Key_Left) << qint64(4000) << qint64(0) << "00:00 / 02:30";
-    }
-
-    void seekKeys()
-    {
-        QFETCH(int, key);
-        QFETCH(qint64, from);
-        QFETCH(qint64, to);
-        QFETCH(QString, shown);
-        openLong();
-        player()->pause();
-        QTRY_VERIFY(!player()->isPlaying());
-        player()->seek(from);
-        QSignalSpy seeked(player(), &MediaPlayer::seeked);
-        this->key(key);
-        QCOMPARE(seeked.size(), 1);
-        QCOMPARE(player()->position(), to);
-        QCOMPARE(m_page->keyOverlay()->text(), shown);
-        // The engine follows: paused, it stays near the new position.
-        QTest::qWait(500);
-        QVERIFY(qAbs(player()->position() - to) < 2000);
-    }
-
-    void volumeKeys_data()
-    {
-        QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<int>("volume");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("↓") << QList<int>{Qt::Key_Down} << 90 << "音量 90%";
-        QTest::newRow("↓ ↓ ↑") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 90 << "音量 90%";
-        QTest::newRow("↑ at full stays") << QList<int>{Qt::Key_Up} << 100 << "音量 100%";
-        QTest::newRow("M mutes") << QList<int>{Qt::Key_M} << 0 << "静音";
-        QTest::newRow("M again brings the volume back") << QList<int>{Qt::Key_Down, Qt::Key_M, Qt::Key_M} << 90
-                                                       << "音量 90%";
-        QTest::newRow("↑ after M") << QList<int>{Qt::Key_M, Qt::Key_Up} << 10 << "音量 10%";
-    }
-
-    void volumeKeys()
-    {
-        QFETCH(QList<int>, keys);
-        QFETCH(int, volume);
-        QFETCH(QString, shown);
-        open(m_audio, 0);
-        for (int k : keys)
-            key(k);
-        QCOMPARE(player()->volume(), volume);
-        QCOMPARE(m_page->keyOverlay()->text(), shown);
-        QCOMPARE(state()->volumePercent(), volume);
-    }
-
-    void rateKeys_data()
-    {
-        QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<double>("rate");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("]") << QList<int>{Qt::Key_BracketRight} << 1.5 << "1.5X";
-        QTest::newRow("] ] ] stops at 2.0") << QList<int>{Qt::Key_BracketRight, Qt::Key_BracketRight, Qt::Key_BracketRight}
-                                          << 2.0 << "2.0X";
-        QTest::newRow("[") << QList<int>{Qt::Key_BracketLeft} << 0.5 << "0.5X";
-        QTest::newRow("[ [ stops at 0.5") << QList<int>{Qt::Key_BracketLeft, Qt::Key_BracketLeft} << 0.5 << "0.5X";
-    }
-
-    void rateKeys()
-    {
-        QFETCH(QList<int>, keys);
-        QFETCH(double, rate);
-        QFETCH(QString, shown);
-        open(m_audio, 0);
-        for (int k : keys)
-            key(k);
-        QCOMPARE(player()->rate(), rate);
-        QCOMPARE(state()->playbackRate, rate);
-        QCOMPARE(m_page->rateButton()->text(), shown);
-        QCOMPARE(m_page->keyOverlay()->text(), shown);
-        // The button goes on from where the keys left it.
-        m_page->rateButton()->click();
-        QCOMPARE(state()->playbackRate, rate >= 2.0 ? 0.5 : rate + 0.5);
-    }
-
-    void itemKeys_data()
-    {
-        QTest::addColumn<qint64>("start");
-        QTest::addColumn<bool>("repeatAll");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("reached"); // -1: the last item; start: nothing happened
-        QTest::newRow("N: the next item") << qint64(0) << false << int(Qt::Key_N) << 1;
-        QTest::newRow("P: the previous item") << qint64(1) << false << int(Qt::Key_P) << 0;
-        QTest::newRow("P on the first, no loop: nothing") << qint64(0) << false << int(Qt::Key_P) << 0;
-        QTest::newRow("P on the first, repeat all: the last") << qint64(0) << true << int(Qt::Key_P) << -1;
-    }
-
-    void itemKeys()
-    {
-        QFETCH(qint64, start);
-        QFETCH(bool, repeatAll);
-        QFETCH(int, key);
-        QFETCH(int, reached);
-        open(m_audio, start);
-        if (repeatAll)
-            state()->setLoop(MprisTarget::Loop::Playlist);
-        QTRY_VERIFY_WITH_TIMEOUT(state()->singleVideoDetailModel.has_value(), 15000);
-        this->key(key);
-        const qint64 expected = reached < 0 ? m_audio->size() - 1 : reached;
-        QCOMPARE(state()->currentIndex, expected);
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->appBar()->title(), m_audio->at(expected).title.value(), 15000);
-        if (expected != start)
-            QCOMPARE(m_page->keyOverlay()->text(), m_audio->at(expected).title.value());
-        else
-            QVERIFY(m_page->keyOverlay()->text().isEmpty());
-    }
-
-    void spaceTogglesPlayAndPause()
-    {
-        open(m_audio, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 15000);
-        key(Qt::Key_Space);
-        QCOMPARE(m_page->keyOverlay()->text(), QStringLiteral("暂停"));
-        QTRY_VERIFY(!player()->isPlaying());
-        key(Qt::Key_Space);
-        QCOMPARE(m_page->keyOverlay()->text(), QStringLiteral("播放"));
-        QTRY_VERIFY(player()->isPlaying());
-    }
-
-    void escapeClosesTheDrawerThenTheScreen()
-    {
-        VideoDetailPage *page = open(m_audio, 0);
-        QSignalSpy back(page, &Page::backRequested);
-        page->playlistButton()->click();
-        QVERIFY(page->drawer()->isOpen());
-        key(Qt::Key_Escape);
-        QVERIFY(!page->drawer()->isOpen());
-        QCOMPARE(back.size(), 0);
-        key(Qt::Key_Escape);
-        QCOMPARE(back.size(), 1);
-    }
-
-    void theOverlayHidesAfterAWhile()
-    {
-        open(m_audio, 0);
-        key(Qt::Key_Down);
-        QVERIFY(m_page->keyOverlay()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_page->keyOverlay()->isVisible(), 10000);
-    }
-
-    // ---- resume ----
-
-    void anItemListenedToResumesWhereItWasLeft()
-    {
-        openLong();
-        const QString key = ResumeStore::itemKey(true, m_audio->at(m_long).listId.value());
-        player()->seek(5000);
-        player()->setRate(4.0);
-        // More than 30 s listened to, then paused: stored.
-        QTRY_VERIFY_WITH_TIMEOUT(player()->position() > 45000, 60000);
-        player()->pause();
-        QTRY_VERIFY(!player()->isPlaying());
-        QTRY_VERIFY(state()->resumeStore().positionOf(key).has_value());
-        const qint64 left = *state()->resumeStore().positionOf(key);
-        QVERIFY2(left > 40000 && left < 70000, qPrintable(QString::number(left)));
-        const QStringList stored = await(Utils::spReadData(ResumeStore::preferenceKey())).toStringList();
-        QCOMPARE(stored.first(), key + QLatin1Char('=') + QString::number(left));
-
-        // Closing stores where it was at that moment.
-        player()->seek(80000);
-        m_page.reset();
-        QCOMPARE(ResumeStore::fromStored(await(Utils::spReadData(ResumeStore::preferenceKey()))).positionOf(key),
-                 std::optional<qint64>(80000));
-
-        // Opening it again starts there, says so, and offers the beginning.
-        openLong();
-        QTRY_VERIFY_WITH_TIMEOUT(player()->position() >= 80000, 15000);
-        QVERIFY(m_page->resumeNotice()->isVisible());
-        QCOMPARE(m_page->resumeNotice()->text(), QStringLiteral("已从 01:20 继续播放"));
-        QCOMPARE(m_page->resumeNotice()->actionButton()->text(), QStringLiteral("从头播放"));
-        m_page->resumeNotice()->actionButton()->click();
-        QVERIFY(!m_page->resumeNotice()->isVisible());
-        QVERIFY(player()->position() < 5000);
-        QTRY_VERIFY(player()->isPlaying());
-    }
-
-    void aShortListenIsNotStored()
-    {
-        openLong();
-        player()->seek(60000);
-        QTest::qWait(1500);
-        player()->pause();
-        QTRY_VERIFY(!player()->isPlaying());
-        m_page.reset();
-        QCOMPARE(await(Utils::spReadData(ResumeStore::preferenceKey())).toStringList(), QStringList{});
-    }
-
-    void storedPositionsOnOpening_data()
-    {
-        QTest::addColumn<QString>("entry"); // %1 is the item's key
-        QTest::addColumn<qint64>("start");  // 0: from the beginning
-        QTest::addColumn<QString>("logged");
-        QTest::newRow("in the middle") << "%1=70000" << qint64(70000) << QString();
-        QTest::newRow("finished: within 30 s of the end") << "%1=125000" << qint64(0) << QString();
-        QTest::newRow("within the first 30 s") << "%1=20000" << qint64(0) << QString();
-        QTest::newRow("beyond the media's length") << "%1=900000" << qint64(0)
-                                                   << "resume position ignored: 900000 beyond the length";
-        QTest::newRow("not a number") << "%1=soon" << qint64(0) << "resume position ignored: %1=soon";
-    }
-
-    void storedPositionsOnOpening()
-    {
-        QFETCH(QString, entry);
-        QFETCH(qint64, start);
-        QFETCH(QString, logged);
-        const QString key = ResumeStore::itemKey(true, m_audio->at(m_long).listId.value());
-        storeResume(QStringList{entry.arg(key)});
-        openLong();
-        QTest::qWait(1000);
-        if (start > 0) {
-            QVERIFY(player()->position() >= start);
-            QVERIFY(m_page->resumeNotice()->isVisible());
-        } else {
-            QVERIFY2(player()->position() < 15000, qPrintable(QString::number(player()->position())));
-            QVERIFY(!m_page->resumeNotice()->isVisible());
-        }
-        if (!logged.isEmpty()) {
-            const QString expected = logged.arg(key);
-            QVERIFY(std::any_of(m_lines.all().cbegin(), m_lines.all().cend(),
-                                [&](const QString &line) { return line.startsWith(expected); }));
-        }
-    }
-
-    void aStoredValueOfTheWrongKindIsIgnored()
-    {
-        storeResume(qint64(70000));
-        openLong();
-        QTest::qWait(1000);
-        QVERIFY(player()->position() < 15000);
-        QVERIFY(m_lines.contains(QStringLiteral("resume positions ignored: not a list of texts")));
     }
 
     // ---- picture ----
@@ -573,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(player()->rate(), 1.5);
         QCOMPARE(page->rateButton()->text(), QStringLiteral("1.5X"));
         set(QStringLiteral("LoopStatus"), QStringLiteral("Playlist"));
-        QCOMPARE(state()->loopMode, 1);
+        QCOMPARE(state()->loopMode(), 1);
         QCOMPARE(page->drawer()->loopSwitch()->text(), QStringLiteral("循环播放"));
         set(QStringLiteral("Volume"), 0.3);
         QCOMPARE(player()->volume(), 30);
@@ -582,7 +325,7 @@ private Q_SLOTS:
         }));
 
         call(QStringLiteral("Next"));
-        QCOMPARE(state()->currentIndex, m_long + 1);
+        QCOMPARE(state()->currentIndex(), m_long + 1);
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_signals.changed.cbegin(), m_signals.changed.cend(),
                                              [&](const QVariantMap &m) {
                                                  const QVariantMap meta = qdbus_cast<QVariantMap>(m.value(QStringLiteral("Metadata")));
@@ -590,7 +333,7 @@ private Q_SLOTS:
                                              }),
                                  15000);
         call(QStringLiteral("Previous"));
-        QCOMPARE(state()->currentIndex, m_long);
+        QCOMPARE(state()->currentIndex(), m_long);
         QTRY_COMPARE_WITH_TIMEOUT(page->appBar()->title(), item.title.value(), 15000);
 
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 15000);
@@ -622,15 +365,15 @@ private Q_SLOTS:
         QVERIFY(missing > 0);
         open(m_awkward, missing - 1);
         QTRY_VERIFY(nameHasOwner());
-        QTRY_VERIFY_WITH_TIMEOUT(state()->singleVideoDetailModel.has_value(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(state()->singleVideoDetailModel().has_value(), 15000);
         call(QStringLiteral("Next"));
-        QCOMPARE(state()->currentIndex, missing);
+        QCOMPARE(state()->currentIndex(), missing);
         QTRY_VERIFY_WITH_TIMEOUT(m_lines.contains(QStringLiteral("libvlc error.")), 20000);
         QTRY_COMPARE(get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
         QTRY_VERIFY(m_signals.statuses().endsWith(QStringLiteral("Stopped")));
         // No loop: nothing else happens.
         QTest::qWait(500);
-        QCOMPARE(state()->currentIndex, missing);
+        QCOMPARE(state()->currentIndex(), missing);
     }
 };
 

@@ -224,8 +224,8 @@ private Q_SLOTS:
         QTest::mouseClick(home->grid()->tileAt(2), Qt::LeftButton);
         auto *detail = qobject_cast<VideoDetailPage *>(m_stack->top());
         QVERIFY(detail);
-        QCOMPARE(detail->state()->videoList.get(), list.get());
-        QCOMPARE(detail->state()->currentIndex, 2);
+        QCOMPARE(&detail->state()->videoList(), list.get());
+        QCOMPARE(detail->state()->currentIndex(), 2);
         QTRY_VERIFY(!m_stack->isAnimating());
         m_stack->pop();
         QTRY_COMPARE(m_stack->top(), static_cast<QWidget *>(home));

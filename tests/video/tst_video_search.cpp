@@ -132,8 +132,8 @@ private Q_SLOTS:
         QTest::mouseClick(m_page->grid()->tileAt(4), Qt::LeftButton);
         auto *detail = qobject_cast<VideoDetailPage *>(m_stack->top());
         QVERIFY(detail);
-        QCOMPARE(detail->state()->videoList.get(), m_page->state()->videoList.get());
-        QCOMPARE(detail->state()->currentIndex, 4);
+        QCOMPARE(&detail->state()->videoList(), m_page->state()->videoList.get());
+        QCOMPARE(detail->state()->currentIndex(), 4);
     }
 
     // Stops the service and starts it again.

@@ -76,6 +76,9 @@ public:
     void onSequence(const QByteArray &path, QList<Answer> answers);
 
     QList<RecordedRequest> requests() const { return m_requests; }
+    // Clients connected right now (a streamed answer keeps its client until
+    // the client goes).
+    int openConnections() const;
     QList<RecordedRequest> requestsTo(const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
 
