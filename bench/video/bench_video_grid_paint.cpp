@@ -4,6 +4,8 @@
 
 #include "bench_support.h"
 
+#include "video/catalogue_item_model.h"
+
 #include "shell/page_stack.h"
 #include "net/repository/my_repository.h"
 #include "video/catalogue_tile.h"
@@ -34,8 +36,7 @@ int main(int argc, char *argv[])
                                           await(MyRepository().getCatagoryDataById(1, 11, 1))};
     // Warm the cover cache with both pages.
     for (const auto &page : pages) {
-        home->state()->videoList = std::make_shared<QList<NewVideoListModel>>(page);
-        Q_EMIT home->state()->changed();
+        home->state()->items()->setItems(page);
         if (!QTest::qWaitFor([&] {
                 for (int i = 0; i < home->grid()->count(); ++i) {
                     if (home->grid()->tileAt(i)->cover()->status() != NetworkImageView::Status::Ready)
@@ -52,8 +53,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
-        home->state()->videoList = std::make_shared<QList<NewVideoListModel>>(pages[i % 2]);
-        Q_EMIT home->state()->changed();
+        home->state()->items()->setItems(pages[i % 2]);
         // Lay out and paint now rather than at the next frame.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         stack.repaint();

@@ -75,9 +75,9 @@ struct Driver
     // Waits for a load started by action to store its list and settle.
     bool load(const std::function<void()> &action)
     {
-        const auto *before = home->state()->videoList.get();
+        const auto *before = home->state()->videoList().get();
         action();
-        const bool stored = waitFor([&] { return home->state()->videoList.get() != before && overlayHidden(); });
+        const bool stored = waitFor([&] { return home->state()->videoList().get() != before && overlayHidden(); });
         QTest::qWait(20); // covers on their way in
         return stored;
     }
@@ -89,16 +89,16 @@ struct Driver
         VideoHomeState *state = home->state();
         const int step = turn++ % 12;
         if (step < 4)
-            return load([&] { state->_changeAid(step + 1); });
+            return load([&] { state->selectCategory(step + 1); });
         if (step < 8) {
-            const auto &second = state->secondCategoryList;
+            const auto &second = state->secondCategoryList();
             if (second.isEmpty())
                 return false;
             const qint64 bid = second[(step - 4) % second.size()].bid.value_or(0);
-            return load([&] { state->_getDataByBid(bid); });
+            return load([&] { state->selectSubcategory(bid); });
         }
         if (step == 8)
-            return load([&] { state->_changeAid(1); }); // its first chip is the large category
+            return load([&] { state->selectCategory(1); }); // its first chip is the large category
         return load([&] { step < 11 ? state->nextPage() : state->previousPage(); });
     }
 
@@ -133,10 +133,10 @@ struct Driver
         waitFor([&] { return !stack.isAnimating(); });
         bool ok = true;
         for (int i = 0; i < count && ok; ++i) {
-            const auto *before = search->state()->videoList.get();
+            const auto *before = search->state()->videoList().get();
             search->searchField()->setText(keywords[(offset + i) % keywords.size()]);
             search->state()->search();
-            ok = waitFor([&] { return search->state()->videoList.get() != before; });
+            ok = waitFor([&] { return search->state()->videoList().get() != before; });
             QTest::qWait(20);
         }
         stack.pop();
@@ -172,7 +172,7 @@ int main(int argc, char *argv[])
             }
         }
         // Detail screens play from the audio hymns.
-        if (!driver.load([&] { home->state()->_changeAid(2); }))
+        if (!driver.load([&] { home->state()->selectCategory(2); }))
             return 1;
         for (int i = 0; i < kDetailScreensPerPass; ++i) {
             if (!driver.detailScreen(i)) {

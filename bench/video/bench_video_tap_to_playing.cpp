@@ -35,9 +35,9 @@ int main(int argc, char *argv[])
     if (!home)
         return 1;
     // 诗歌 (aid 2): audio items.
-    home->state()->_changeAid(2);
+    home->state()->selectCategory(2);
     if (!QTest::qWaitFor([&] {
-            const auto &items = *home->state()->videoList;
+            const auto &items = *home->state()->videoList();
             return !items.isEmpty() && items.first().bid == 21 && !LoadingOverlayController::instance()->isShown();
         }, 20000))
         return 1;

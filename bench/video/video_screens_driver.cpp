@@ -66,30 +66,30 @@ int main(int argc, char *argv[])
         // The veil as a load of the catalogue shows it.
         LoadingOverlayController::show(home);
     } else if (scenario == QLatin1String("home-awkward")) {
-        home->state()->_changeAid(4);
-        waitFor([&] { return home->state()->bid == 41 && !LoadingOverlayController::instance()->isShown(); });
-        home->state()->_getDataByBid(42);
+        home->state()->selectCategory(4);
+        waitFor([&] { return home->state()->bid() == 41 && !LoadingOverlayController::instance()->isShown(); });
+        home->state()->selectSubcategory(42);
         waitFor([&] { return !LoadingOverlayController::instance()->isShown(); });
     } else if (scenario == QLatin1String("home-failed")) {
         stopService();
         home->pagingRow()->nextButton()->click();
-        waitFor([&] { return home->state()->failure.has_value(); });
+        waitFor([&] { return home->state()->failure().has_value(); });
     } else if (scenario == QLatin1String("home-page3")) {
         for (int i = 0; i < 2; ++i) {
-            const qint64 page = home->state()->page;
+            const qint64 page = home->state()->page();
             home->pagingRow()->nextButton()->click();
-            waitFor([&] { return home->state()->page == page + 1 && !LoadingOverlayController::instance()->isShown(); });
+            waitFor([&] { return home->state()->page() == page + 1 && !LoadingOverlayController::instance()->isShown(); });
         }
     } else if (scenario == QLatin1String("detail-picture")) {
-        home->state()->_changeAid(2);
+        home->state()->selectCategory(2);
         waitFor([&] {
-            const auto &items = *home->state()->videoList;
+            const auto &items = *home->state()->videoList();
             return !items.isEmpty() && items.first().bid == 21 && !LoadingOverlayController::instance()->isShown();
         });
         // The second chip of the category: its video items.
-        home->state()->_getDataByBid(23);
+        home->state()->selectSubcategory(23);
         waitFor([&] {
-            const auto &items = *home->state()->videoList;
+            const auto &items = *home->state()->videoList();
             return !items.isEmpty() && items.first().bid == 23 && !LoadingOverlayController::instance()->isShown();
         });
         QTest::mouseClick(home->grid()->tileAt(0), Qt::LeftButton);
@@ -101,9 +101,9 @@ int main(int argc, char *argv[])
     } else if (scenario.startsWith(QLatin1String("detail"))) {
         // The playlist scenario keeps the first page, 30 items long.
         if (scenario != QLatin1String("detail-playlist")) {
-            home->state()->_changeAid(2);
+            home->state()->selectCategory(2);
             waitFor([&] {
-                const auto &items = *home->state()->videoList;
+                const auto &items = *home->state()->videoList();
                 return !items.isEmpty() && items.first().bid == 21 && !LoadingOverlayController::instance()->isShown();
             });
         }
@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
                 : QStringLiteral("讲道");
         search->searchField()->setText(keyword);
         search->state()->search();
-        waitFor([&] { return search->grid()->count() > 0 || search->state()->failure.has_value(); });
+        waitFor([&] { return search->grid()->count() > 0 || search->state()->failure().has_value(); });
     }
     // Covers and animations settle.
     QTest::qWait(1500);

@@ -29,6 +29,7 @@ int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &o
 
     MyApp root;
     setupWindow(&root);
+    root.start();
     // The media engine is not started here: loading libVLC's plugins takes
     // one of the two cores and tens of MiB while the first chapter is being
     // drawn, for a player that may never be opened. The catalogue screen, the

@@ -7,6 +7,7 @@
 #include "net/repository/my_repository.h"
 #include "update/update_feed_client.h"
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
 #include "utils/utils.h"
 
 #include <QCoreApplication>
@@ -18,15 +19,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-namespace {
-bool g_startSequence = true;
-}
-
-void HomePage::setStartSequenceEnabled(bool enabled)
-{
-    g_startSequence = enabled;
-}
+#include <utility>
 
 HomePage::HomePage(QWidget *parent)
     : QWidget(parent)
@@ -35,9 +28,14 @@ HomePage::HomePage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_reader);
-    connect(m_reader, &BibleHomePage::upgradeRequested, this, [this] { _handleMenuSelection(); });
-    if (g_startSequence)
-        startAfterFirstFrame();
+    connect(m_reader, &BibleHomePage::upgradeRequested, this, [this] { Async::detach(_handleMenuSelection()); });
+}
+
+void HomePage::start()
+{
+    if (std::exchange(m_started, true))
+        return;
+    startAfterFirstFrame();
 }
 
 // The service check brings up the whole network stack (the HTTP client, its
@@ -83,7 +81,7 @@ bool HomePage::eventFilter(QObject *watched, QEvent *event)
 void HomePage::startNow()
 {
     Q_EMIT firstFrameShown();
-    _init();
+    Async::detach(_init());
 }
 
 QString HomePage::updateFeedUrl()

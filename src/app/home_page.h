@@ -23,9 +23,13 @@ public:
     BibleHomePage *reader() const { return m_reader; }
     ServiceNoticeDialog *serviceNotice() const { return m_notice; }
 
-    // The start sequence: set the feed, then the service check. Started by
-    // the constructor once the reader's first chapter is on the screen,
-    // awaited by nobody.
+    // Starts the start sequence once the reader's first chapter is on the
+    // screen. Called by whoever created the page, before the reader's first
+    // load can have ended (before the event loop runs); later calls do
+    // nothing.
+    void start();
+
+    // The start sequence: set the feed, then the service check.
     QCoro::Task<> _init();
     // "检查更新..." and the upgrade icon: set the feed, check in the foreground.
     QCoro::Task<> _handleMenuSelection();
@@ -35,9 +39,6 @@ public:
 
     // The host-list server + "/appcast.xml".
     static QString updateFeedUrl();
-
-    // Whether the constructor starts _init (tests drive it themselves).
-    static void setStartSequenceEnabled(bool enabled);
 
 Q_SIGNALS:
     void serviceCheckFinished();
@@ -53,6 +54,7 @@ private:
     void startNow();
 
     QPointer<QWidget> m_frameWindow;
+    bool m_started = false;
     BibleHomePage *m_reader;
     QPointer<ServiceNoticeDialog> m_notice;
 };

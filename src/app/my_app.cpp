@@ -9,6 +9,10 @@
 #include "bible/bible_home_page.h"
 #include "platform/media_engine.h"
 #include "update/update_feed_client.h"
+#include "shell/navigator_util.h"
+#include "utils/detached_task.h"
+#include "video/catalogue_source.h"
+#include "video/connectivity.h"
 #include "video/video_home.h"
 
 #include <QApplication>
@@ -98,19 +102,32 @@ MyApp::MyApp(QWidget *parent)
     m_home->reader()->setUpgradeVisible(true);
     connect(m_home, &HomePage::firstFrameShown, this, &MyApp::appMenu);
 #endif
-    BibleHomePage::setVideoHomeFactory([] {
-        // The first media screen starts the engine, off the GUI thread, so
-        // that it is ready by the time a player is opened from it.
-        MediaEngine::initializeInBackground();
-        return new VideoHome;
-    });
+    connect(m_home->reader(), &BibleHomePage::videoHomeRequested, this, &MyApp::openVideoHome);
+}
+
+void MyApp::start()
+{
+    m_home->start();
+}
+
+void MyApp::openVideoHome()
+{
+    // The first media screen starts the engine, off the GUI thread, so that
+    // it is ready by the time a player is opened from it.
+    MediaEngine::initializeInBackground();
+    if (!m_catalogue)
+        m_catalogue = std::make_shared<RepositoryCatalogueSource>();
+    auto *home = new VideoHome(m_catalogue, std::make_unique<Connectivity>());
+    NavigatorUtil::pushPage(m_home->reader(), home);
+    home->start();
 }
 
 AppMenu *MyApp::appMenu()
 {
     if (!m_menu) {
         m_menu = new AppMenu(this);
-        connect(m_menu, &AppMenu::checkForUpdatesTriggered, m_home, [this] { m_home->_handleMenuSelection(); });
+        connect(m_menu, &AppMenu::checkForUpdatesTriggered, m_home,
+                [this] { Async::detach(m_home->_handleMenuSelection()); });
         m_home->reader()->setUpgradeVisible(!m_menu->isNative());
     }
     return m_menu;

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class AppMenu;
+class CatalogueSource;
 class HomePage;
 class LoadingOverlay;
 class PageStack;
@@ -17,6 +20,11 @@ class MyApp : public QWidget
 
 public:
     explicit MyApp(QWidget *parent = nullptr);
+
+    // The home page's start sequence (update feed, service check), once the
+    // reader's first chapter is on the screen. Called by the program before
+    // its event loop runs; a root built without it contacts nobody.
+    void start();
 
     // Title, theme, fonts, locale and translations for the whole application.
     static void applyApplicationSettings();
@@ -34,11 +42,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The reader's video button: a new catalogue screen, its loads started.
+    void openVideoHome();
+
     PageStack *m_stack;
     HomePage *m_home;
     LoadingOverlay *m_overlay;
     ToastLayer *m_toasts;
     AppMenu *m_menu;
+    // What every catalogue screen asks the content service through.
+    std::shared_ptr<CatalogueSource> m_catalogue;
 };
 
 // Registers the window set-up and returns at once: when the event loop runs

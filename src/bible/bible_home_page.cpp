@@ -20,21 +20,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-std::function<Page *()> &videoHomeFactory()
-{
-    static std::function<Page *()> factory;
-    return factory;
-}
-
-} // namespace
-
-void BibleHomePage::setVideoHomeFactory(std::function<Page *()> factory)
-{
-    videoHomeFactory() = std::move(factory);
-}
-
 BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     : Page(parent)
     , m_title(title)
@@ -180,6 +165,5 @@ void BibleHomePage::setUpgradeVisible(bool visible)
 
 void BibleHomePage::openVideoHome()
 {
-    if (videoHomeFactory())
-        NavigatorUtil::pushPage(this, videoHomeFactory()());
+    Q_EMIT videoHomeRequested();
 }

@@ -40,9 +40,6 @@ public:
     ReaderSettingsDialog *settingsDialog() const { return m_settings; }
     bool isLoading() const;
 
-    // The catalogue screen that the video button opens (set by the application).
-    static void setVideoHomeFactory(std::function<Page *()> factory);
-
     // The reader's actions, as the controls run them.
     void selectBook(int entry);
     void selectChapter(int chapter);
@@ -55,6 +52,8 @@ public:
 
 Q_SIGNALS:
     void upgradeRequested();
+    // The video button: the application opens the catalogue screen.
+    void videoHomeRequested();
 
 private:
     void rebuild();

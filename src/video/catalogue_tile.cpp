@@ -44,10 +44,15 @@ CatalogueTile::CatalogueTile(Style style, QWidget *parent)
 
 void CatalogueTile::setItem(const NewVideoListModel &item, int index)
 {
+    setContent(item.img.value_or(QString()), item.title.value_or(QString()), item.summary.value_or(QString()), index);
+}
+
+void CatalogueTile::setContent(const QString &img, const QString &title, const QString &summary, int index)
+{
     m_index = index;
-    m_title = item.title.value_or(QString());
-    m_summary = item.summary.value_or(QString());
-    m_cover->setUrl(item.img.value_or(QString()));
+    m_title = title;
+    m_summary = summary;
+    m_cover->setUrl(img);
     setAccessibleName(m_title);
     update();
 }

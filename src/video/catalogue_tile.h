@@ -28,6 +28,7 @@ public:
     static constexpr int kCoverHeight = 130;
 
     void setItem(const NewVideoListModel &item, int index);
+    void setContent(const QString &img, const QString &title, const QString &summary, int index);
     int index() const { return m_index; }
     QString title() const { return m_title; }
     QString summary() const { return m_summary; }

@@ -1,7 +1,9 @@
 #include "tile_grid.h"
 
+#include "video/catalogue_item_model.h"
 #include "video/grid_geometry.h"
 
+#include <QAbstractItemModel>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -25,9 +27,25 @@ CatalogueTile *TileGrid::tileAt(int index) const
     return index >= 0 && index < m_count ? m_tiles.at(index) : nullptr;
 }
 
-void TileGrid::setItems(const QList<NewVideoListModel> &items)
+void TileGrid::setModel(QAbstractItemModel *model)
 {
-    m_count = int(items.size());
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model) {
+        // Pages arrive as resets; any finer change refills the grid too.
+        connect(model, &QAbstractItemModel::modelReset, this, &TileGrid::refill);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &TileGrid::refill);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TileGrid::refill);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TileGrid::refill);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TileGrid::refill);
+    }
+    refill();
+}
+
+void TileGrid::refill()
+{
+    m_count = m_model ? m_model->rowCount() : 0;
     while (m_tiles.size() < m_count) {
         auto *tile = new CatalogueTile(m_style, m_canvas);
         connect(tile, &CatalogueTile::clicked, this, &TileGrid::tileClicked);
@@ -36,7 +54,10 @@ void TileGrid::setItems(const QList<NewVideoListModel> &items)
     for (int i = 0; i < m_tiles.size(); ++i) {
         CatalogueTile *tile = m_tiles.at(i);
         if (i < m_count) {
-            tile->setItem(items.at(i), i);
+            const QModelIndex index = m_model->index(i, 0);
+            tile->setContent(index.data(CatalogueItemModel::ImageRole).toString(),
+                             index.data(CatalogueItemModel::TitleRole).toString(),
+                             index.data(CatalogueItemModel::SummaryRole).toString(), i);
             tile->show();
         } else {
             tile->hide();

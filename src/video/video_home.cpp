@@ -3,21 +3,19 @@
 #include "shell/app_bar.h"
 #include "shell/icons.h"
 #include "shell/navigator_util.h"
+#include "shell/toast.h"
+#include "video/catalogue_item_model.h"
 #include "video/category_chips.h"
 #include "video/category_column.h"
 #include "video/catalogue_source.h"
-#include "video/load_failure_view.h"
 #include "video/media_player.h"
-#include "video/paging_row.h"
-#include "video/tile_grid.h"
+#include "video/paged_tile_list.h"
 #include "video/video_detail_page.h"
 #include "video/video_home_state.h"
 #include "video/video_search_page.h"
 #include "video/warning_row.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,30 +25,66 @@ constexpr double kTileAspectRatio = 0.92;
 
 } // namespace
 
-VideoHome::VideoHome(QWidget *parent)
-    : VideoHome(nullptr, parent)
-{
-}
-
-VideoHome::VideoHome(std::unique_ptr<Connectivity> connectivity, QWidget *parent)
+VideoHome::VideoHome(std::shared_ptr<CatalogueSource> source, std::unique_ptr<Connectivity> connectivity,
+                     QWidget *parent)
     : Page(parent)
-    , m_state(new VideoHomeState(std::move(connectivity), this))
+    , m_source(source)
+    , m_state(new VideoHomeState(std::move(source), std::move(connectivity), this))
 {
     setObjectName(QStringLiteral("videoHome"));
     appBar()->setTitle(QStringLiteral("视频中心"));
     QToolButton *search = appBar()->addIconAction(Icons::kSearch, QStringLiteral("搜索"));
     search->setObjectName(QStringLiteral("searchAction"));
     appBar()->addSpacing(20);
-    connect(search, &QToolButton::clicked, this, [this] { NavigatorUtil::pushPage(this, new VideoSearchPage); });
+    connect(search, &QToolButton::clicked, this, [this] { NavigatorUtil::pushPage(this, new VideoSearchPage(m_source)); });
 
     setBody(_buildBody());
-    m_state->loadingOwner = this;
-    connect(m_state, &VideoHomeState::changed, this, &VideoHome::rebuild);
-    rebuild();
-    m_state->start();
+
+    // Until the first connectivity answer the status reads "no network";
+    // the row shows only once a backend has said so.
+    m_warning->setVisible(m_state->isOffline());
+    connect(m_state, &VideoHomeState::connectionStatusChanged, this,
+            [this] { m_warning->setVisible(m_state->isOffline()); });
+    connect(m_state, &VideoHomeState::firstCategoriesChanged, this,
+            [this] { m_column->setCategories(m_state->firstCategoryList(), m_state->aid()); });
+    connect(m_state, &VideoHomeState::secondCategoriesChanged, this,
+            [this] { m_chips->setCategories(m_state->secondCategoryList(), m_state->bid()); });
+    connect(m_state, &VideoHomeState::selectionChanged, this, [this] {
+        m_column->setCategories(m_state->firstCategoryList(), m_state->aid());
+        m_chips->setCategories(m_state->secondCategoryList(), m_state->bid());
+    });
+    connect(m_state, &VideoHomeState::pageChanged, m_list, &PagedTileList::setPage);
+    connect(m_state, &VideoHomeState::failureChanged, this, [this] { m_list->setFailure(m_state->failure()); });
+    connect(m_state, &VideoHomeState::busyChanged, this, &VideoHome::showBusy);
+    m_list->setModel(m_state->items());
 }
 
 VideoHome::~VideoHome() = default;
+
+void VideoHome::start()
+{
+    m_state->start();
+}
+
+TileGrid *VideoHome::grid() const
+{
+    return m_list->grid();
+}
+
+PagingRow *VideoHome::pagingRow() const
+{
+    return m_list->pagingRow();
+}
+
+QLabel *VideoHome::emptyLabel() const
+{
+    return m_list->emptyLabel();
+}
+
+LoadFailureView *VideoHome::failureView() const
+{
+    return m_list->failureView();
+}
 
 QWidget *VideoHome::_buildBody()
 {
@@ -60,7 +94,7 @@ QWidget *VideoHome::_buildBody()
     row->setSpacing(0);
 
     m_column = new CategoryColumn(body);
-    connect(m_column, &CategoryColumn::categoryClicked, m_state, [this](qint64 aid) { m_state->_changeAid(aid); });
+    connect(m_column, &CategoryColumn::categoryClicked, m_state, &VideoHomeState::selectCategory);
     row->addWidget(m_column);
 
     auto *right = new QWidget(body);
@@ -72,58 +106,35 @@ QWidget *VideoHome::_buildBody()
     column->addWidget(m_warning);
 
     m_chips = new CategoryChips(right);
-    connect(m_chips, &CategoryChips::categoryClicked, m_state, [this](qint64 bid) { m_state->_getDataByBid(bid); });
+    connect(m_chips, &CategoryChips::categoryClicked, m_state, &VideoHomeState::selectSubcategory);
     column->addSpacing(4);
     column->addWidget(m_chips);
     column->addSpacing(4 + 10);
 
-    m_items = new QStackedWidget(right);
-    m_empty = new QLabel(QStringLiteral("暂无内容"), m_items);
-    m_empty->setObjectName(QStringLiteral("emptyLabel"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #999999;"));
-    m_grid = new TileGrid(CatalogueTile::Style::Catalogue, kTileAspectRatio, m_items);
-    connect(m_grid, &TileGrid::tileClicked, this, &VideoHome::openDetail);
-    m_failure = new LoadFailureView(m_items);
-    connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoHomeState::retry);
-    m_items->addWidget(m_empty);
-    m_items->addWidget(m_grid);
-    m_items->addWidget(m_failure);
-    column->addWidget(m_items, 1);
-
-    m_paging = new PagingRow(right);
-    connect(m_paging, &PagingRow::previousClicked, m_state, &VideoHomeState::previousPage);
-    connect(m_paging, &PagingRow::nextClicked, m_state, &VideoHomeState::nextPage);
-    column->addWidget(m_paging);
+    m_list = new PagedTileList(CatalogueTile::Style::Catalogue, kTileAspectRatio, right);
+    connect(m_list, &PagedTileList::tileClicked, this, &VideoHome::openDetail);
+    connect(m_list, &PagedTileList::previousClicked, m_state, &VideoHomeState::previousPage);
+    connect(m_list, &PagedTileList::nextClicked, m_state, &VideoHomeState::nextPage);
+    connect(m_list, &PagedTileList::retryClicked, m_state, &VideoHomeState::retry);
+    column->addWidget(m_list, 1);
 
     row->addWidget(right, 1);
     return body;
 }
 
-void VideoHome::rebuild()
+void VideoHome::showBusy(bool busy)
 {
-    m_warning->setVisible(m_state->isOffline());
-    m_column->setCategories(m_state->firstCategoryList, m_state->aid);
-    m_chips->setCategories(m_state->secondCategoryList, m_state->bid);
-    const auto &items = *m_state->videoList;
-    if (m_state->failure) {
-        m_failure->setReason(*m_state->failure);
-        m_items->setCurrentWidget(m_failure);
-    } else if (items.isEmpty()) {
-        m_items->setCurrentWidget(m_empty);
-    } else {
-        if (m_shownItems != m_state->videoList)
-            m_grid->setItems(items);
-        m_items->setCurrentWidget(m_grid);
-    }
-    m_shownItems = m_state->videoList;
-    m_paging->setState(m_state->page, items.size());
+    // A showing ends by itself when this page leaves the stack; the ticket
+    // keeps a late end from hiding the veil of a page opened since.
+    if (busy)
+        m_overlayTicket = LoadingOverlayController::show(this);
+    else
+        LoadingOverlayController::hide(m_overlayTicket);
 }
 
 void VideoHome::openDetail(int index)
 {
-    auto *detail = new VideoDetailPage(std::make_shared<RepositoryCatalogueSource>(), MediaPlayer::factory(),
-                                       m_state->videoList, index);
+    auto *detail = new VideoDetailPage(m_source, MediaPlayer::factory(), m_state->videoList(), index);
     NavigatorUtil::pushPage(this, detail);
     detail->start();
 }

@@ -5,17 +5,13 @@
 #include "utils/app_config.h"
 #include "shell/navigator_util.h"
 #include "video/catalogue_source.h"
-#include "video/load_failure_view.h"
 #include "video/media_player.h"
-#include "video/paging_row.h"
-#include "video/tile_grid.h"
+#include "video/paged_tile_list.h"
 #include "video/video_detail_page.h"
 #include "video/video_search_page_state.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,18 +21,40 @@ constexpr double kTileAspectRatio = 1.0;
 
 } // namespace
 
-VideoSearchPage::VideoSearchPage(QWidget *parent)
+VideoSearchPage::VideoSearchPage(std::shared_ptr<CatalogueSource> source, QWidget *parent)
     : Page(parent)
-    , m_state(new VideoSearchPageState(this))
+    , m_source(source)
+    , m_state(new VideoSearchPageState(std::move(source), this))
 {
     setObjectName(QStringLiteral("videoSearchPage"));
     appBar()->setTitleWidget(_buildTitleWidget());
     setBody(_buildBody());
-    connect(m_state, &VideoSearchPageState::changed, this, &VideoSearchPage::rebuild);
-    rebuild();
+    connect(m_state, &VideoSearchPageState::pageChanged, m_list, &PagedTileList::setPage);
+    connect(m_state, &VideoSearchPageState::failureChanged, this, [this] { m_list->setFailure(m_state->failure()); });
+    m_list->setModel(m_state->items());
 }
 
 VideoSearchPage::~VideoSearchPage() = default;
+
+TileGrid *VideoSearchPage::grid() const
+{
+    return m_list->grid();
+}
+
+PagingRow *VideoSearchPage::pagingRow() const
+{
+    return m_list->pagingRow();
+}
+
+QLabel *VideoSearchPage::emptyLabel() const
+{
+    return m_list->emptyLabel();
+}
+
+LoadFailureView *VideoSearchPage::failureView() const
+{
+    return m_list->failureView();
+}
 
 QWidget *VideoSearchPage::_buildTitleWidget()
 {
@@ -73,9 +91,9 @@ QWidget *VideoSearchPage::_buildTitleWidget()
     centre->addWidget(box);
     centre->addStretch(1);
 
-    connect(m_field, &QLineEdit::textChanged, m_state, [this](const QString &text) { m_state->searchText = text; });
-    connect(m_field, &QLineEdit::returnPressed, m_state, &VideoSearchPageState::search);
-    connect(m_searchIcon, &QToolButton::clicked, m_state, &VideoSearchPageState::search);
+    connect(m_field, &QLineEdit::textChanged, m_state, &VideoSearchPageState::setSearchText);
+    connect(m_field, &QLineEdit::returnPressed, m_state, qOverload<>(&VideoSearchPageState::search));
+    connect(m_searchIcon, &QToolButton::clicked, m_state, qOverload<>(&VideoSearchPageState::search));
     return holder;
 }
 
@@ -86,48 +104,18 @@ QWidget *VideoSearchPage::_buildBody()
     column->setContentsMargins(10, 10, 10, 0);
     column->setSpacing(0);
 
-    m_results = new QStackedWidget(body);
-    m_empty = new QLabel(QStringLiteral("暂无内容"), m_results);
-    m_empty->setObjectName(QStringLiteral("emptyLabel"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #999999;"));
-    m_grid = new TileGrid(CatalogueTile::Style::Search, kTileAspectRatio, m_results);
-    connect(m_grid, &TileGrid::tileClicked, this, &VideoSearchPage::openDetail);
-    m_failure = new LoadFailureView(m_results);
-    connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoSearchPageState::retry);
-    m_results->addWidget(m_empty);
-    m_results->addWidget(m_grid);
-    m_results->addWidget(m_failure);
-    column->addWidget(m_results, 1);
-
-    m_paging = new PagingRow(body);
-    connect(m_paging, &PagingRow::previousClicked, m_state, &VideoSearchPageState::previousPage);
-    connect(m_paging, &PagingRow::nextClicked, m_state, &VideoSearchPageState::nextPage);
-    column->addWidget(m_paging);
+    m_list = new PagedTileList(CatalogueTile::Style::Search, kTileAspectRatio, body);
+    connect(m_list, &PagedTileList::tileClicked, this, &VideoSearchPage::openDetail);
+    connect(m_list, &PagedTileList::previousClicked, m_state, &VideoSearchPageState::previousPage);
+    connect(m_list, &PagedTileList::nextClicked, m_state, &VideoSearchPageState::nextPage);
+    connect(m_list, &PagedTileList::retryClicked, m_state, &VideoSearchPageState::retry);
+    column->addWidget(m_list, 1);
     return body;
-}
-
-void VideoSearchPage::rebuild()
-{
-    const auto &items = *m_state->videoList;
-    if (m_state->failure) {
-        m_failure->setReason(*m_state->failure);
-        m_results->setCurrentWidget(m_failure);
-    } else if (items.isEmpty()) {
-        m_results->setCurrentWidget(m_empty);
-    } else {
-        if (m_shownItems != m_state->videoList)
-            m_grid->setItems(items);
-        m_results->setCurrentWidget(m_grid);
-    }
-    m_shownItems = m_state->videoList;
-    m_paging->setState(m_state->page, items.size());
 }
 
 void VideoSearchPage::openDetail(int index)
 {
-    auto *detail = new VideoDetailPage(std::make_shared<RepositoryCatalogueSource>(), MediaPlayer::factory(),
-                                       m_state->videoList, index);
+    auto *detail = new VideoDetailPage(m_source, MediaPlayer::factory(), m_state->videoList(), index);
     NavigatorUtil::pushPage(this, detail);
     detail->start();
 }

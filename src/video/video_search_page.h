@@ -1,17 +1,15 @@
 #pragma once
 
 #include "shell/page.h"
-#include "net/protocol/models.h"
-
-#include <QList>
 
 #include <memory>
 
+class CatalogueSource;
 class LoadFailureView;
+class PagedTileList;
 class PagingRow;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QToolButton;
 class TileGrid;
 class VideoSearchPageState;
@@ -24,30 +22,27 @@ class VideoSearchPage : public Page
     Q_OBJECT
 
 public:
-    explicit VideoSearchPage(QWidget *parent = nullptr);
+    explicit VideoSearchPage(std::shared_ptr<CatalogueSource> source, QWidget *parent = nullptr);
     ~VideoSearchPage() override;
 
     VideoSearchPageState *state() const { return m_state; }
     QLineEdit *searchField() const { return m_field; }
     QToolButton *searchIcon() const { return m_searchIcon; }
-    TileGrid *grid() const { return m_grid; }
-    PagingRow *pagingRow() const { return m_paging; }
-    QLabel *emptyLabel() const { return m_empty; }
-    LoadFailureView *failureView() const { return m_failure; }
+    PagedTileList *tileList() const { return m_list; }
+    TileGrid *grid() const;
+    PagingRow *pagingRow() const;
+    QLabel *emptyLabel() const;
+    LoadFailureView *failureView() const;
 
 private:
     QWidget *_buildTitleWidget();
     QWidget *_buildBody();
-    void rebuild();
     void openDetail(int index);
 
+    // Also what the detail screens opened from here ask.
+    std::shared_ptr<CatalogueSource> m_source;
     VideoSearchPageState *m_state;
     QLineEdit *m_field = nullptr;
     QToolButton *m_searchIcon = nullptr;
-    QStackedWidget *m_results = nullptr;
-    QLabel *m_empty = nullptr;
-    LoadFailureView *m_failure = nullptr;
-    TileGrid *m_grid = nullptr;
-    PagingRow *m_paging = nullptr;
-    std::shared_ptr<QList<NewVideoListModel>> m_shownItems;
+    PagedTileList *m_list = nullptr;
 };

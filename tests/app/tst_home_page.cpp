@@ -97,7 +97,6 @@ private Q_SLOTS:
     {
         usePrivatePreferences(m_dir);
         BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
-        HomePage::setStartSequenceEnabled(false);
         NavigatorUtil::setUrlOpener([this](const QUrl &url) {
             m_opened.append(url.toString());
             return true;
@@ -215,14 +214,10 @@ private Q_SLOTS:
         const QString asset = qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db");
         if (!assetPresent)
             BibleDatabase::setAssetPath(m_dir.filePath(QStringLiteral("missing.db")));
-        HomePage::setStartSequenceEnabled(true);
         // Installs started by the readers of earlier cases write the same
         // file: let them end first.
         QThreadPool::globalInstance()->waitForDone();
-        auto restore = qScopeGuard([asset] {
-            HomePage::setStartSequenceEnabled(false);
-            BibleDatabase::setAssetPath(asset);
-        });
+        auto restore = qScopeGuard([asset] { BibleDatabase::setAssetPath(asset); });
 
         DebugLines log;
         MyApp root;
@@ -232,6 +227,7 @@ private Q_SLOTS:
             return body ? body->verseList()->viewport() : nullptr;
         });
         setupWindow(&root);
+        root.start();
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/system/get/checkService").size(), 1, 20000);
         QTRY_VERIFY(log.contains(QStringLiteral("_checkService==")));
 

@@ -75,7 +75,6 @@ private Q_SLOTS:
     void init()
     {
         usePrivatePreferences(m_dir);
-        HomePage::setStartSequenceEnabled(false); // no service check against whatever listens
         QDir(BibleDatabase::databasesPath()).removeRecursively();
     }
 

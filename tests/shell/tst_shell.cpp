@@ -40,7 +40,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         usePrivatePreferences(m_dir);
-        HomePage::setStartSequenceEnabled(false); // no service check against whatever listens
         BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
     }
 

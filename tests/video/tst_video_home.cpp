@@ -1,20 +1,21 @@
-// The catalogue screen offscreen against the local content service.
+// The catalogue screen offscreen with a fake catalogue source: what it shows,
+// the paging rules, the loading overlay, failures, and which answer wins
+// when loads overlap.
 
-#include "video_test_support.h"
+#include "catalogue_fixture.h"
+#include "test_support.h"
 
 #include "shell/loading_overlay.h"
 #include "shell/page_stack.h"
 #include "shell/toast.h"
+#include "video/catalogue_item_model.h"
 #include "video/catalogue_tile.h"
 #include "video/category_chips.h"
 #include "video/category_column.h"
 #include "video/grid_geometry.h"
 #include "video/load_failure_view.h"
-#include "video/network_image_view.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
-#include "video/video_detail_page.h"
-#include "video/video_detail_page_state.h"
 #include "video/video_home.h"
 #include "video/video_home_state.h"
 #include "video/video_search_page.h"
@@ -24,56 +25,32 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
-namespace {
-
-// The platform's connectivity service, answered by the test.
-class ScriptedConnectivity : public Connectivity
-{
-public:
-    std::optional<ConnectivityResult> answer; // nothing: the platform has no backend
-    QCoro::Task<ConnectivityResult> checkConnectivity() override
-    {
-        if (!answer)
-            throw ConnectivityError("no backend");
-        co_return *answer;
-    }
-    void change(ConnectivityResult result) { Q_EMIT onConnectivityChanged(result); }
-};
-
-// A first-level category that has no second-level categories, added to the
-// seeded catalogue.
-constexpr qint64 kEmptyAid = 9;
-
-} // namespace
+using CatalogueFixture::kEmptyAid;
 
 class TestVideoHome : public QObject
 {
     Q_OBJECT
 
 private:
-    VideoTestService m_service;
     std::unique_ptr<PageStack> m_stack;
+    std::shared_ptr<FakeCatalogueSource> m_source;
     QPointer<VideoHome> m_home;
     DebugLines m_lines;
 
-    VideoHome *openHome(std::unique_ptr<Connectivity> connectivity = {})
+    VideoHome *openHome(std::unique_ptr<Connectivity> connectivity = wiredConnectivity())
     {
-        if (!connectivity) {
-            auto scripted = std::make_unique<ScriptedConnectivity>();
-            scripted->answer = ConnectivityResult::ethernet;
-            connectivity = std::move(scripted);
-        }
-        m_home = new VideoHome(std::move(connectivity));
+        m_home = new VideoHome(m_source, std::move(connectivity));
         m_stack->push(m_home);
+        m_home->start();
         return m_home;
     }
-
-    // The first load has filled the grid.
-    bool firstLoadDone() const { return m_home && m_home->grid()->count() > 0 && m_home->state()->bid != 0; }
+    VideoHomeState *state() const { return m_home->state(); }
 
     QString pageText() const { return m_home->pagingRow()->pageLabel()->text(); }
+    QString firstTitle() const { return m_home->grid()->count() ? m_home->grid()->tileAt(0)->title() : QString(); }
     // What covers the middle of the screen's item area.
     QWidget *widgetOverItems() const
     {
@@ -81,24 +58,12 @@ private:
         return m_home->childAt(items->mapTo(m_home, items->rect().center()));
     }
     static bool looksEnabled(QPushButton *button) { return button->property("looksEnabled").toBool(); }
+    static bool overlayShown() { return LoadingOverlayController::instance()->isShown(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QString error;
-        const auto addEmptyCategory = [](QJsonObject &catalogue) {
-            QJsonArray firsts = catalogue.value(QStringLiteral("firstCategories")).toArray();
-            firsts.append(QJsonObject{{QStringLiteral("aid"), kEmptyAid},
-                                      {QStringLiteral("aname"), QStringLiteral("空分类")},
-                                      {QStringLiteral("asorts"), 9}});
-            catalogue.insert(QStringLiteral("firstCategories"), firsts);
-        };
-        if (!m_service.start(&error, addEmptyCategory))
-            QFAIL(qPrintable(error));
-    }
-
     void init()
     {
+        m_source = CatalogueFixture::source();
         m_stack = std::make_unique<PageStack>();
         m_stack->setRoot(new QWidget);
         m_stack->resize(1000, 700);
@@ -109,20 +74,29 @@ private Q_SLOTS:
     void cleanup()
     {
         m_stack.reset();
+        m_source.reset();
         m_lines.clear();
     }
 
     void showsTheCatalogueAndPagesThroughThreePages()
     {
+        m_source->holding = true;
         VideoHome *home = openHome();
         // Nothing loaded yet: the empty text, page 1.
-        QVERIFY(home->emptyLabel()->isVisible() || !home->grid()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
-        QCOMPARE(home->categoryColumn()->count(), 5);
-        QCOMPARE(home->state()->aid, 1);
+        QVERIFY(home->emptyLabel()->isVisible());
+        QCOMPARE(pageText(), QStringLiteral("1"));
+        m_source->answer(m_source->last("firsts"));
+        m_source->answer(m_source->last("seconds"));
+        // The lists appear together, when the load's last answer is in.
+        QCOMPARE(home->categoryColumn()->count(), 0);
+        m_source->answer(m_source->last("items"));
+        m_source->holding = false;
+        QCOMPARE(home->categoryColumn()->count(), 4);
+        QCOMPARE(state()->aid(), 1);
         QCOMPARE(home->categoryChips()->count(), 3);
         QVERIFY(home->categoryChips()->chipAt(0)->isSelected());
         QCOMPARE(home->grid()->count(), 30);
+        QCOMPARE(firstTitle(), QStringLiteral("11/0/0"));
         QCOMPARE(pageText(), QStringLiteral("1"));
         QVERIFY(!looksEnabled(home->pagingRow()->previousButton()));
         QVERIFY(looksEnabled(home->pagingRow()->nextButton()));
@@ -134,104 +108,87 @@ private Q_SLOTS:
         QCOMPARE(overlay.size(), 0);
 
         home->pagingRow()->nextButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(), QStringLiteral("2"), 10000);
-        QTRY_COMPARE(overlay.size(), 2);
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        QCOMPARE(overlay.size(), 2);
         QCOMPARE(overlay.at(0).first().toBool(), true);
         QCOMPARE(overlay.at(1).first().toBool(), false);
         QCOMPARE(m_lines.count(QStringLiteral("loading...")), 1);
-        QCOMPARE(home->grid()->count(), 30);
-        QCOMPARE(home->grid()->tileAt(0)->title(), home->state()->videoList->first().title.value());
+        QCOMPARE(firstTitle(), QStringLiteral("11/1/0"));
+        const FakeCatalogueSource::Call asked = m_source->calls.last();
+        QCOMPARE(asked.aid, 1);
+        QCOMPARE(asked.bid, 11);
+        QCOMPARE(asked.page, 1);
 
         home->pagingRow()->nextButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(home->grid()->count(), 15, 10000);
+        QCOMPARE(home->grid()->count(), 15);
         QCOMPARE(pageText(), QStringLiteral("3"));
         QVERIFY(!looksEnabled(home->pagingRow()->nextButton()));
         QVERIFY(looksEnabled(home->pagingRow()->previousButton()));
         // A short page: "下一页" is grey and inert.
-        m_lines.clear();
+        const qsizetype asks = m_source->calls.size();
         home->pagingRow()->nextButton()->click();
-        QVERIFY(!m_lines.contains(QStringLiteral("loading...")));
-        QCOMPARE(home->state()->page, 2);
+        QCOMPARE(m_source->calls.size(), asks);
+        QCOMPARE(state()->page(), 2);
 
         home->pagingRow()->previousButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(home->grid()->count(), 30, 10000);
+        QCOMPARE(home->grid()->count(), 30);
         QCOMPARE(pageText(), QStringLiteral("2"));
-        QVERIFY(!LoadingOverlayController::instance()->isShown());
+        QVERIFY(!overlayShown());
+    }
+
+    // A full last page enables "下一页"; the page after it is empty and
+    // shows its own number.
+    void aFullLastPageLeadsToAnEmptyOne()
+    {
+        m_source->items = [](qint64 bid, qint64 page) { return CatalogueFixture::page(bid, page, 30); };
+        VideoHome *home = openHome();
+        QVERIFY(looksEnabled(home->pagingRow()->nextButton()));
+        home->pagingRow()->nextButton()->click();
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        QVERIFY(home->emptyLabel()->isVisible());
+        QCOMPARE(home->emptyLabel()->text(), QStringLiteral("暂无内容"));
+        home->pagingRow()->previousButton()->click();
+        QCOMPARE(home->grid()->count(), 30);
+        QCOMPARE(pageText(), QStringLiteral("1"));
     }
 
     void chipsAndCategoriesStartAtTheFirstPage()
     {
         VideoHome *home = openHome();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
         home->pagingRow()->nextButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(), QStringLiteral("2"), 10000);
+        QCOMPARE(pageText(), QStringLiteral("2"));
 
         // Another chip: its first page.
         m_lines.clear();
         QTest::mouseClick(home->categoryChips()->chipAt(1), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 12, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(), QStringLiteral("1"), 10000);
+        QCOMPARE(state()->bid(), 12);
+        QCOMPARE(pageText(), QStringLiteral("1"));
+        QCOMPARE(firstTitle(), QStringLiteral("12/0/0"));
         QVERIFY(m_lines.contains(QStringLiteral("loading...")));
         QVERIFY(home->categoryChips()->chipAt(1)->isSelected());
         QVERIFY(!home->categoryChips()->chipAt(0)->isSelected());
-        QTRY_VERIFY(!LoadingOverlayController::instance()->isShown());
 
         // The chip already selected reloads its first page.
         m_lines.clear();
+        const qsizetype asks = m_source->count(QStringLiteral("items"));
         QTest::mouseClick(home->categoryChips()->chipAt(1), Qt::LeftButton);
         QVERIFY(m_lines.contains(QStringLiteral("loading...")));
-        QTRY_VERIFY(!LoadingOverlayController::instance()->isShown());
+        QCOMPARE(m_source->count(QStringLiteral("items")), asks + 1);
 
-        // Another first-level category: its chips, the first one selected.
+        // Another first-level category: its chips, the first one selected,
+        // its first page, behind the overlay.
+        home->pagingRow()->nextButton()->click();
         QSignalSpy overlay(LoadingOverlayController::instance(), &LoadingOverlayController::shownChanged);
         QTest::mouseClick(home->categoryColumn()->entryAt(1), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 21, 10000);
-        QCOMPARE(home->state()->aid, 2);
-        // The chips change with the rebuild that ends the load.
-        QTRY_COMPARE_WITH_TIMEOUT(overlay.size(), 2, 10000);
-        QCOMPARE(overlay.last().first().toBool(), false);
+        QCOMPARE(overlay.size(), 2);
+        QCOMPARE(state()->aid(), 2);
+        QCOMPARE(state()->bid(), 21);
         QCOMPARE(home->categoryChips()->count(), 3);
         QVERIFY(home->categoryChips()->chipAt(0)->isSelected());
         QCOMPARE(pageText(), QStringLiteral("1"));
+        QCOMPARE(firstTitle(), QStringLiteral("21/0/0"));
         QVERIFY(home->categoryColumn()->entryAt(1)->property("selected").toBool());
-    }
-
-    void tilesShowCoversAndAwkwardItems()
-    {
-        VideoHome *home = openHome();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(home->grid()->tileAt(0)->cover()->status(), NetworkImageView::Status::Ready, 10000);
-
-        // 专题 / 异常数据: no cover, no title.
-        QTest::mouseClick(home->categoryColumn()->entryAt(3), Qt::LeftButton);
-        // The chips are rebuilt when the load has ended.
-        QTRY_VERIFY_WITH_TIMEOUT(home->state()->bid == 41 && !LoadingOverlayController::instance()->isShown(), 10000);
-        QTest::mouseClick(home->categoryChips()->chipAt(1), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 42, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!home->state()->videoList->isEmpty()
-                                         && home->state()->videoList->first().listId == 4201, 10000);
-        QTRY_COMPARE(home->grid()->tileAt(0)->cover()->status(), NetworkImageView::Status::Failed);
-        QCOMPARE(home->grid()->tileAt(1)->title(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(home->grid()->tileAt(1)->cover()->status(), NetworkImageView::Status::Ready, 10000);
-    }
-
-    void aTileOpensTheDetailWithTheSameList()
-    {
-        VideoHome *home = openHome();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
-        const auto list = home->state()->videoList;
-        QTRY_VERIFY(!m_stack->isAnimating());
-        QTest::mouseClick(home->grid()->tileAt(2), Qt::LeftButton);
-        auto *detail = qobject_cast<VideoDetailPage *>(m_stack->top());
-        QVERIFY(detail);
-        QCOMPARE(&detail->state()->videoList(), list.get());
-        QCOMPARE(detail->state()->currentIndex(), 2);
-        QTRY_VERIFY(!m_stack->isAnimating());
-        m_stack->pop();
-        QTRY_COMPARE(m_stack->top(), static_cast<QWidget *>(home));
-        // Back on the same page, nothing reloaded.
-        QCOMPARE(home->state()->videoList.get(), list.get());
-        QCOMPARE(pageText(), QStringLiteral("1"));
+        QVERIFY(!home->categoryColumn()->entryAt(0)->property("selected").toBool());
     }
 
     void theSearchActionOpensTheSearch()
@@ -244,21 +201,31 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<VideoSearchPage *>(m_stack->top()));
     }
 
+    void nothingLoadsBeforeStart()
+    {
+        VideoHome home(m_source, wiredConnectivity());
+        QVERIFY(m_source->calls.isEmpty());
+        home.start();
+        home.start();
+        QCOMPARE(m_source->count(QStringLiteral("firsts")), 1);
+    }
+
     void theWarningFollowsConnectivity()
     {
         auto connectivity = std::make_unique<ScriptedConnectivity>();
         ScriptedConnectivity *service = connectivity.get();
         service->answer = ConnectivityResult::wifi;
-        VideoHome *home = new VideoHome(std::move(connectivity));
-        m_stack->push(home);
-        m_home = home;
+        VideoHome *home = openHome(std::move(connectivity));
         QTRY_VERIFY(home->warningRow()->isHidden());
         QVERIFY(m_lines.contains(QStringLiteral("_updateConnectionStatus=ConnectivityResult.wifi")));
 
         service->change(ConnectivityResult::none);
         QVERIFY(home->warningRow()->isVisible());
+        QVERIFY(m_lines.contains(QStringLiteral("_updateConnectionStatus=ConnectivityResult.none")));
         service->change(ConnectivityResult::ethernet);
         QVERIFY(home->warningRow()->isHidden());
+        // Nothing is reloaded.
+        QCOMPARE(m_source->count(QStringLiteral("items")), 1);
     }
 
     void theWarningNeedsABackendThatSaysOffline_data()
@@ -277,14 +244,10 @@ private Q_SLOTS:
         QFETCH(bool, hasBackend);
         QFETCH(ConnectivityResult, answer);
         QFETCH(bool, warned);
-        // Nothing is known before a check answers: no warning.
-        QVERIFY(!VideoHomeState().isOffline());
-
         auto connectivity = std::make_unique<ScriptedConnectivity>();
         if (hasBackend)
             connectivity->answer = answer;
         VideoHome *home = openHome(std::move(connectivity));
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
         QCOMPARE(home->warningRow()->isVisible(), warned);
         QCOMPARE(m_lines.contains(QStringLiteral("Couldn't check connectivity status")), !hasBackend);
     }
@@ -292,63 +255,126 @@ private Q_SLOTS:
     void theOverlayCoversTheCatalogueAndEndsWhenItIsLeft()
     {
         QWidget *root = m_stack->pageAt(0);
+        m_source->holding = true;
         VideoHome *home = openHome();
         // The first load puts the veil over the catalogue's body, not over
         // the page below.
-        QVERIFY(LoadingOverlayController::instance()->isShown());
+        QVERIFY(overlayShown());
         QCOMPARE(LoadingOverlayController::instance()->owner(), static_cast<QWidget *>(home));
         QVERIFY(home->loadingVeil() && home->loadingVeil()->isVisible());
         QCOMPARE(widgetOverItems(), static_cast<QWidget *>(home->loadingVeil()));
         QVERIFY(!root->findChild<LoadingVeil *>());
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
+        m_source->answer(m_source->last("firsts"));
+        m_source->answer(m_source->last("seconds"));
+        QVERIFY(overlayShown());
+        m_source->answer(m_source->last("items"));
+        QVERIFY(!overlayShown());
         QVERIFY(!home->loadingVeil()->isVisible());
         QTRY_VERIFY(!m_stack->isAnimating());
 
         // Going back while a load runs ends the veil at once.
         home->pagingRow()->nextButton()->click();
         QVERIFY(home->loadingVeil()->isVisible());
+        const int held = m_source->last("items");
         Q_EMIT home->backRequested();
-        QVERIFY(!LoadingOverlayController::instance()->isShown());
-        QVERIFY(!home->loadingVeil()->isVisible());
+        QVERIFY(!overlayShown());
         QTRY_COMPARE(m_stack->top(), root);
         QTRY_VERIFY(!m_home);
 
         // A load that ends after its screen has gone leaves the veil of a
         // catalogue opened since alone.
         VideoHome *again = openHome();
-        QVERIFY(LoadingOverlayController::instance()->isShown());
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
-        QCOMPARE(m_home.data(), again);
+        QVERIFY(overlayShown());
+        m_source->answer(held);
+        QVERIFY(overlayShown());
+        QCOMPARE(LoadingOverlayController::instance()->owner(), static_cast<QWidget *>(again));
+    }
+
+    void theOverlayEndsWhenTheScreenClosesMidLoad()
+    {
+        VideoHome *home = openHome();
+        m_source->holding = true;
+        QSignalSpy overlay(LoadingOverlayController::instance(), &LoadingOverlayController::shownChanged);
+        home->pagingRow()->nextButton()->click();
+        QVERIFY(overlayShown());
+        delete home;
+        QVERIFY(!overlayShown());
+        m_source->answer(m_source->last("items"));
+        QCOMPARE(overlay.size(), 2);
     }
 
     void aCategoryWithoutSubcategoriesClearsTheItems()
     {
         VideoHome *home = openHome();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
         home->pagingRow()->nextButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(), QStringLiteral("2"), 10000);
-        QTRY_VERIFY(!LoadingOverlayController::instance()->isShown());
+        QCOMPARE(pageText(), QStringLiteral("2"));
 
-        QTest::mouseClick(home->categoryColumn()->entryAt(4), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 10000);
-        QCOMPARE(home->state()->aid, kEmptyAid);
-        QCOMPARE(home->state()->bid, 0);
+        QTest::mouseClick(home->categoryColumn()->entryAt(3), Qt::LeftButton);
+        QVERIFY(!overlayShown());
+        QCOMPARE(state()->aid(), kEmptyAid);
+        QCOMPARE(state()->bid(), 0);
         QCOMPARE(home->categoryChips()->count(), 0);
         QVERIFY(home->emptyLabel()->isVisible());
         QCOMPARE(pageText(), QStringLiteral("1"));
 
         // Paging has nothing to load.
-        m_lines.clear();
+        const qsizetype asks = m_source->calls.size();
         home->pagingRow()->nextButton()->click();
         home->pagingRow()->previousButton()->click();
-        QVERIFY(!m_lines.contains(QStringLiteral("loading...")));
-        QCOMPARE(home->state()->page, 0);
+        QCOMPARE(m_source->calls.size(), asks);
+        QCOMPARE(state()->page(), 0);
 
         // A category with items fills the grid again.
         QTest::mouseClick(home->categoryColumn()->entryAt(1), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(home->state()->bid, 21, 10000);
-        QTRY_VERIFY(home->grid()->isVisible());
-        QVERIFY(home->grid()->count() > 0);
+        QCOMPARE(state()->bid(), 21);
+        QVERIFY(home->grid()->isVisible());
+        QCOMPARE(home->grid()->count(), 30);
+    }
+
+    void aFailedLoadShowsItselfAndRetries()
+    {
+        VideoHome *home = openHome();
+        QSignalSpy errors(state(), &VideoHomeState::errorOccurred);
+        m_source->failing = true;
+        home->pagingRow()->nextButton()->click();
+        QVERIFY(!overlayShown());
+        // A failure, not an empty page: its reason and "重试" in place of the
+        // grid, and the error in the debug log.
+        QVERIFY(home->failureView()->isVisible());
+        QVERIFY(!home->emptyLabel()->isVisible());
+        QCOMPARE(widgetOverItems()->parentWidget(), static_cast<QWidget *>(home->failureView()));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(home->failureView()->reasonLabel()->text(), errors.first().first().toString());
+        QVERIFY(m_lines.contains(QStringLiteral("the fake catalogue source failed this call")));
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        // Nothing to page on from.
+        const qsizetype asks = m_source->calls.size();
+        home->pagingRow()->nextButton()->click();
+        QCOMPARE(m_source->calls.size(), asks);
+
+        // A category that cannot be loaded: no chips of the one before.
+        QTest::mouseClick(home->categoryColumn()->entryAt(2), Qt::LeftButton);
+        QVERIFY(home->failureView()->isVisible());
+        QCOMPARE(home->categoryChips()->count(), 0);
+        QCOMPARE(state()->aid(), 3);
+
+        // Retry while the source still fails fails again, visibly.
+        home->failureView()->retryButton()->click();
+        QVERIFY(home->failureView()->isVisible());
+        QCOMPARE(errors.size(), 3);
+
+        m_source->failing = false;
+        home->failureView()->retryButton()->click();
+        QVERIFY(home->grid()->isVisible());
+        QVERIFY(!home->failureView()->isVisible());
+        QCOMPARE(state()->aid(), 3);
+        QCOMPARE(state()->bid(), 31);
+        QCOMPARE(home->categoryChips()->count(), 2);
+        QCOMPARE(pageText(), QStringLiteral("1"));
+        // Nothing left to retry.
+        const qsizetype done = m_source->calls.size();
+        state()->retry();
+        QCOMPARE(m_source->calls.size(), done);
     }
 
     void tilePartsStayInsideEveryCell_data()
@@ -403,62 +429,123 @@ private Q_SLOTS:
         QVERIFY(seen.size() > 50);
     }
 
-    void theOverlayEndsWhenTheScreenClosesMidLoad()
+    // Overlapping loads: the load started last is shown, whatever order the
+    // answers arrive in, and the overlay ends with it.
+    void twoQuickCategoryChanges_data()
     {
-        VideoHome *home = openHome();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
-        QSignalSpy overlay(LoadingOverlayController::instance(), &LoadingOverlayController::shownChanged);
-        home->pagingRow()->nextButton()->click();
-        QVERIFY(LoadingOverlayController::instance()->isShown());
-        delete home;
-        QTRY_COMPARE_WITH_TIMEOUT(overlay.size(), 2, 10000);
-        QVERIFY(!LoadingOverlayController::instance()->isShown());
+        QTest::addColumn<bool>("laterAnswersFirst");
+        QTest::newRow("answers in order") << false;
+        QTest::newRow("the later answers first") << true;
     }
 
-    // Stops the service and starts it again.
-    void aFailedLoadShowsItselfAndRetryWorksOnceTheServiceIsBack()
+    void twoQuickCategoryChanges()
+    {
+        QFETCH(bool, laterAnswersFirst);
+        VideoHome *home = openHome();
+        m_source->holding = true;
+        state()->selectCategory(2);
+        const int first = m_source->last("seconds");
+        state()->selectCategory(3);
+        const int second = m_source->last("seconds");
+        if (laterAnswersFirst) {
+            m_source->answer(second);
+            m_source->answer(m_source->last("items"));
+            QVERIFY(!state()->isBusy());
+            m_source->answer(first);
+        } else {
+            m_source->answer(first);
+            // The category left behind asks for nothing more.
+            QCOMPARE(m_source->count(QStringLiteral("items")), 1);
+            QVERIFY(state()->isBusy());
+            m_source->answer(second);
+            m_source->answer(m_source->last("items"));
+        }
+        QCOMPARE(m_source->pendingCount(), 0);
+        QCOMPARE(m_source->calls.last().bid, 31);
+        QCOMPARE(state()->aid(), 3);
+        QCOMPARE(state()->bid(), 31);
+        QCOMPARE(home->categoryChips()->count(), 2);
+        QVERIFY(home->categoryChips()->chipAt(0)->isSelected());
+        QCOMPARE(firstTitle(), QStringLiteral("31/0/0"));
+        QVERIFY(!overlayShown());
+    }
+
+    void twoQuickPageChanges_data()
+    {
+        QTest::addColumn<bool>("laterAnswersFirst");
+        QTest::addColumn<bool>("earlierFails");
+        QTest::newRow("answers in order") << false << false;
+        QTest::newRow("the later answers first") << true << false;
+        QTest::newRow("the earlier fails late") << true << true;
+    }
+
+    void twoQuickPageChanges()
+    {
+        QFETCH(bool, laterAnswersFirst);
+        QFETCH(bool, earlierFails);
+        VideoHome *home = openHome();
+        m_source->holding = true;
+        // Two taps on "下一页" before the first answer: pages 2 and 3.
+        home->pagingRow()->nextButton()->click();
+        const int first = m_source->last("items");
+        home->pagingRow()->nextButton()->click();
+        const int second = m_source->last("items");
+        QCOMPARE(m_source->calls.at(second).page, 2);
+        QVERIFY(overlayShown());
+        if (laterAnswersFirst) {
+            m_source->answer(second);
+            QVERIFY(!overlayShown());
+            earlierFails ? m_source->fail(first) : m_source->answer(first);
+        } else {
+            m_source->answer(first);
+            QVERIFY(overlayShown());
+            m_source->answer(second);
+        }
+        QCOMPARE(pageText(), QStringLiteral("3"));
+        QCOMPARE(home->grid()->count(), 15);
+        QCOMPARE(firstTitle(), QStringLiteral("11/2/0"));
+        QVERIFY(!home->failureView()->isVisible());
+        QVERIFY(!state()->failure());
+        QVERIFY(!overlayShown());
+    }
+
+    // A chip tapped while a category's chips are on their way belongs to
+    // the category left behind: the category's own first page wins.
+    void aCategoryChangeOwnsTheSelection()
     {
         VideoHome *home = openHome();
-        QTRY_VERIFY_WITH_TIMEOUT(firstLoadDone(), 15000);
-        m_service.stop();
-        m_lines.clear();
-        home->pagingRow()->nextButton()->click();
-        QVERIFY(LoadingOverlayController::instance()->isShown());
-        QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 15000);
-        // A failure, not an empty page: its reason and "重试" in place of the
-        // grid, and the error in the debug log.
-        QVERIFY(home->failureView()->isVisible());
-        QVERIFY(!home->emptyLabel()->isVisible());
-        QCOMPARE(widgetOverItems()->parentWidget(), static_cast<QWidget *>(home->failureView()));
-        QCOMPARE(home->failureView()->reasonLabel()->text(), QStringLiteral("无法连接服务器"));
-        QVERIFY2(!m_lines.startingWith(QStringLiteral("general [GET ")).isEmpty(), qPrintable(m_lines.all().join('\n')));
-        QCOMPARE(pageText(), QStringLiteral("2"));
-        // Nothing to page on from.
-        m_lines.clear();
-        home->pagingRow()->nextButton()->click();
-        QVERIFY(!m_lines.contains(QStringLiteral("loading...")));
+        m_source->holding = true;
+        state()->selectCategory(2);
+        const int seconds = m_source->last("seconds");
+        state()->selectSubcategory(12);
+        const int chip = m_source->last("items");
+        m_source->answer(seconds);
+        m_source->answer(m_source->last("items"));
+        m_source->answer(chip);
+        QCOMPARE(state()->bid(), 21);
+        QCOMPARE(firstTitle(), QStringLiteral("21/0/0"));
+        QVERIFY(home->categoryChips()->chipAt(0)->isSelected());
+        QVERIFY(!overlayShown());
+    }
 
-        // A category that cannot be loaded: no chips of the one before.
-        QTest::mouseClick(home->categoryColumn()->entryAt(2), Qt::LeftButton);
-        QVERIFY(LoadingOverlayController::instance()->isShown());
-        QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 15000);
-        QVERIFY(home->failureView()->isVisible());
-        QCOMPARE(home->categoryChips()->count(), 0);
-
-        // Retry while the service is still down fails again, visibly.
-        home->failureView()->retryButton()->click();
-        QVERIFY(LoadingOverlayController::instance()->isShown());
-        QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlayController::instance()->isShown(), 15000);
-        QVERIFY(home->failureView()->isVisible());
-
-        QVERIFY(m_service.restart());
-        home->failureView()->retryButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(home->grid()->isVisible(), 15000);
-        QVERIFY(!home->failureView()->isVisible());
-        QCOMPARE(home->state()->aid, 3);
-        QCOMPARE(home->state()->bid, 31);
-        QCOMPARE(home->categoryChips()->count(), 2);
-        QCOMPARE(pageText(), QStringLiteral("1"));
+    // While a category loads, the screen keeps the lists it shows; the new
+    // ones appear together when the load ends.
+    void theNewListsAppearTogether()
+    {
+        VideoHome *home = openHome();
+        m_source->holding = true;
+        QSignalSpy chips(state(), &VideoHomeState::secondCategoriesChanged);
+        QSignalSpy selection(state(), &VideoHomeState::selectionChanged);
+        state()->selectCategory(2);
+        m_source->answer(m_source->last("seconds"));
+        QCOMPARE(chips.size(), 0);
+        QCOMPARE(selection.size(), 0);
+        QVERIFY(home->categoryChips()->chipAt(0)->isSelected());
+        QCOMPARE(firstTitle(), QStringLiteral("11/0/0"));
+        m_source->answer(m_source->last("items"));
+        QCOMPARE(chips.size(), 1);
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(firstTitle(), QStringLiteral("21/0/0"));
     }
 };
 

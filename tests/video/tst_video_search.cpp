@@ -1,13 +1,15 @@
-// The catalogue search offscreen against the local content service.
+// The catalogue search offscreen with a fake catalogue source: the keyword
+// rules, paging, failures, and which search wins when two overlap.
 
-#include "video_test_support.h"
+#include "catalogue_fixture.h"
+#include "test_support.h"
 
 #include "shell/page_stack.h"
+#include "video/catalogue_item_model.h"
+#include "video/catalogue_tile.h"
 #include "video/load_failure_view.h"
 #include "video/paging_row.h"
 #include "video/tile_grid.h"
-#include "video/video_detail_page.h"
-#include "video/video_detail_page_state.h"
 #include "video/video_search_page.h"
 #include "video/video_search_page_state.h"
 
@@ -15,26 +17,39 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
+
+namespace {
+
+// 49 results for every keyword, titled "keyword/page/place".
+QList<NewVideoListModel> resultsFor(const QString &keyword, qint64 page)
+{
+    QList<NewVideoListModel> list;
+    for (qint64 row = page * 30; row < std::min<qint64>(49, page * 30 + 30); ++row) {
+        NewVideoListModel item;
+        item.title = QStringLiteral("%1/%2/%3").arg(keyword).arg(page).arg(row - page * 30);
+        list.append(item);
+    }
+    return list;
+}
+
+} // namespace
 
 class TestVideoSearch : public QObject
 {
     Q_OBJECT
 
 private:
-    VideoTestService m_service;
     DebugLines m_lines;
     std::unique_ptr<PageStack> m_stack;
+    std::shared_ptr<FakeCatalogueSource> m_source;
     QPointer<VideoSearchPage> m_page;
 
-    qsizetype searchRequests() const
-    {
-        qsizetype n = 0;
-        for (const QString &line : m_lines.all())
-            n += line.contains(QLatin1String("/home/find/list/search")) ? 1 : 0;
-        return n;
-    }
+    VideoSearchPageState *state() const { return m_page->state(); }
     QString pageText() const { return m_page->pagingRow()->pageLabel()->text(); }
+    QString firstTitle() const { return m_page->grid()->count() ? m_page->grid()->tileAt(0)->title() : QString(); }
 
     void searchFor(const QString &text)
     {
@@ -45,27 +60,22 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QString error;
-        if (!m_service.start(&error))
-            QFAIL(qPrintable(error));
-    }
-
     void init()
     {
+        m_source = std::make_shared<FakeCatalogueSource>();
+        m_source->results = resultsFor;
         m_stack = std::make_unique<PageStack>();
         m_stack->setRoot(new QWidget);
         m_stack->resize(1000, 700);
         m_stack->show();
-        m_page = new VideoSearchPage;
+        m_page = new VideoSearchPage(m_source);
         m_stack->push(m_page);
-        QTRY_VERIFY(!m_stack->isAnimating());
     }
 
     void cleanup()
     {
         m_stack.reset();
+        m_source.reset();
         m_lines.clear();
     }
 
@@ -75,6 +85,7 @@ private Q_SLOTS:
         QVERIFY(m_page->emptyLabel()->isVisible());
         QCOMPARE(m_page->emptyLabel()->text(), QStringLiteral("暂无内容"));
         QCOMPARE(pageText(), QStringLiteral("1"));
+        QVERIFY(m_source->calls.isEmpty());
     }
 
     void aBlankKeywordSendsNothing_data()
@@ -89,88 +100,145 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         searchFor(QStringLiteral("讲道"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 30, 10000);
-        const auto results = m_page->state()->videoList;
-        const qsizetype before = searchRequests();
+        m_page->pagingRow()->nextButton()->click();
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        const auto results = state()->videoList();
         m_page->searchField()->setText(text);
         m_page->searchIcon()->click();
         QTest::keyClick(m_page->searchField(), Qt::Key_Return);
-        QCOMPARE(searchRequests(), before);
-        QCOMPARE(m_page->state()->videoList.get(), results.get());
+        m_page->pagingRow()->previousButton()->click();
+        QCOMPARE(m_source->count(QStringLiteral("search")), 2);
+        QCOMPARE(state()->videoList().get(), results.get());
+        QCOMPARE(state()->keyword(), QStringLiteral("讲道"));
+        QCOMPARE(pageText(), QStringLiteral("2"));
     }
 
     void findsAndPages()
     {
         // Outer white space, the ideographic space included, is not sent.
         searchFor(QStringLiteral(" 讲道\u3000"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 30, 10000);
-        QCOMPARE(m_page->state()->keyword, QStringLiteral("讲道"));
+        QCOMPARE(m_source->calls.last().keyword, QStringLiteral("讲道"));
+        QCOMPARE(state()->keyword(), QStringLiteral("讲道"));
+        QCOMPARE(m_page->grid()->count(), 30);
         QVERIFY(m_page->grid()->isVisible());
+        QVERIFY(m_page->pagingRow()->nextButton()->property("looksEnabled").toBool());
+        QVERIFY(!m_page->pagingRow()->previousButton()->property("looksEnabled").toBool());
 
         m_page->pagingRow()->nextButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(), QStringLiteral("2"), 10000);
-        m_page->pagingRow()->nextButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 19, 10000);
-        QCOMPARE(pageText(), QStringLiteral("3"));
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        QCOMPARE(m_source->calls.last().page, 1);
+        QCOMPARE(m_page->grid()->count(), 19);
         QVERIFY(!m_page->pagingRow()->nextButton()->property("looksEnabled").toBool());
-        const qsizetype before = searchRequests();
         m_page->pagingRow()->nextButton()->click();
-        QCOMPARE(searchRequests(), before);
+        QCOMPARE(m_source->count(QStringLiteral("search")), 2);
+
+        // Paging reads the box afresh.
+        m_page->searchField()->setText(QStringLiteral("恩典"));
+        m_page->pagingRow()->previousButton()->click();
+        QCOMPARE(m_source->calls.last().keyword, QStringLiteral("恩典"));
+        QCOMPARE(firstTitle(), QStringLiteral("恩典/0/0"));
 
         // A new search starts again at page 1; inner spaces are kept.
-        searchFor(QStringLiteral("讲道 "));
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(), QStringLiteral("1"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 30, 10000);
-        searchFor(QStringLiteral("恩典 与"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->state()->keyword, QStringLiteral("恩典 与"), 10000);
-    }
-
-    void aResultOpensTheDetailWithTheSameList()
-    {
-        searchFor(QStringLiteral("讲道"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 30, 10000);
-        QTest::mouseClick(m_page->grid()->tileAt(4), Qt::LeftButton);
-        auto *detail = qobject_cast<VideoDetailPage *>(m_stack->top());
-        QVERIFY(detail);
-        QCOMPARE(&detail->state()->videoList(), m_page->state()->videoList.get());
-        QCOMPARE(detail->state()->currentIndex(), 4);
-    }
-
-    // Stops the service and starts it again.
-    void aFailedSearchShowsItselfAndRetryWorksOnceTheServiceIsBack()
-    {
-        searchFor(QStringLiteral("讲道"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->count(), 30, 10000);
-        m_service.stop();
         m_page->pagingRow()->nextButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_page->failureView()->isVisible(), 15000);
+        QCOMPARE(pageText(), QStringLiteral("2"));
+        searchFor(QStringLiteral("恩典 与 "));
+        QCOMPARE(pageText(), QStringLiteral("1"));
+        QCOMPARE(m_source->calls.last().keyword, QStringLiteral("恩典 与"));
+        QCOMPARE(m_source->calls.last().page, 0);
+        QCOMPARE(state()->keyword(), QStringLiteral("恩典 与"));
+    }
+
+    void aFailedSearchShowsItselfAndRetries()
+    {
+        searchFor(QStringLiteral("讲道"));
+        QSignalSpy errors(state(), &VideoSearchPageState::errorOccurred);
+        m_source->failing = true;
+        m_page->pagingRow()->nextButton()->click();
         // A failure, not an empty answer, and its error in the debug log.
+        QVERIFY(m_page->failureView()->isVisible());
         QVERIFY(!m_page->emptyLabel()->isVisible());
         QVERIFY(!m_page->grid()->isVisible());
-        QCOMPARE(m_page->failureView()->reasonLabel()->text(), QStringLiteral("无法连接服务器"));
-        QVERIFY(!m_lines.startingWith(QStringLiteral("general [GET ")).isEmpty());
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(m_page->failureView()->reasonLabel()->text(), errors.first().first().toString());
+        QVERIFY(m_lines.contains(QStringLiteral("the fake catalogue source failed this call")));
         QCOMPARE(pageText(), QStringLiteral("2"));
-        const qsizetype before = searchRequests();
         m_page->pagingRow()->nextButton()->click();
-        QCOMPARE(searchRequests(), before);
+        QCOMPARE(m_source->count(QStringLiteral("search")), 2);
 
         // Retry asks for the keyword and page that failed, even after the
         // box has been edited.
-        QVERIFY(m_service.restart());
+        m_source->failing = false;
         m_page->searchField()->setText(QStringLiteral("别的"));
         m_page->failureView()->retryButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_page->grid()->isVisible(), 15000);
-        QCOMPARE(m_page->grid()->count(), 30);
-        QCOMPARE(m_page->state()->keyword, QStringLiteral("讲道"));
+        QVERIFY(m_page->grid()->isVisible());
+        QCOMPARE(m_source->calls.last().keyword, QStringLiteral("讲道"));
+        QCOMPARE(m_source->calls.last().page, 1);
+        QCOMPARE(firstTitle(), QStringLiteral("讲道/1/0"));
         QCOMPARE(pageText(), QStringLiteral("2"));
     }
 
     void anEmptyAnswerIsNoFailure()
     {
+        m_source->results = [](const QString &, qint64) { return QList<NewVideoListModel>(); };
         searchFor(QStringLiteral("没有这样的节目"));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_lines.startingWith(QStringLiteral("getHomePageSearch ")).isEmpty(), 10000);
         QVERIFY(m_page->emptyLabel()->isVisible());
         QVERIFY(!m_page->failureView()->isVisible());
+    }
+
+    // Overlapping searches: the search started last is shown, with its
+    // keyword, whatever order the answers arrive in.
+    void aSlowSearchIsReplacedByALaterOne_data()
+    {
+        QTest::addColumn<bool>("laterAnswersFirst");
+        QTest::addColumn<bool>("earlierFails");
+        QTest::newRow("answers in order") << false << false;
+        QTest::newRow("the later answers first") << true << false;
+        QTest::newRow("the earlier fails late") << true << true;
+    }
+
+    void aSlowSearchIsReplacedByALaterOne()
+    {
+        QFETCH(bool, laterAnswersFirst);
+        QFETCH(bool, earlierFails);
+        m_source->holding = true;
+        searchFor(QStringLiteral("慢"));
+        searchFor(QStringLiteral("快"));
+        const int slow = 0;
+        const int fast = 1;
+        QCOMPARE(state()->keyword(), QStringLiteral("快"));
+        if (laterAnswersFirst) {
+            m_source->answer(fast);
+            earlierFails ? m_source->fail(slow) : m_source->answer(slow);
+        } else {
+            m_source->answer(slow);
+            m_source->answer(fast);
+        }
+        QCOMPARE(state()->keyword(), QStringLiteral("快"));
+        QCOMPARE(firstTitle(), QStringLiteral("快/0/0"));
+        QCOMPARE(m_page->grid()->tileAt(0)->title(), state()->items()->index(0).data().toString());
+        QVERIFY(!m_page->failureView()->isVisible());
+    }
+
+    // Two quick taps on "下一页" before the first answer have no second page
+    // to move from: the second tap still sees page 1's full list and asks
+    // for page 3; page 3's answer is the one kept.
+    void twoQuickPageChangesKeepTheLater()
+    {
+        m_source->results = [](const QString &keyword, qint64 page) {
+            QList<NewVideoListModel> list = resultsFor(keyword, 0);
+            for (auto &item : list)
+                item.title = QStringLiteral("%1/%2").arg(keyword).arg(page);
+            return list;
+        };
+        searchFor(QStringLiteral("讲道"));
+        m_source->holding = true;
+        m_page->pagingRow()->nextButton()->click();
+        m_page->pagingRow()->nextButton()->click();
+        QCOMPARE(m_source->calls.last().page, 2);
+        m_source->answer(2);
+        m_source->answer(1);
+        QCOMPARE(pageText(), QStringLiteral("3"));
+        QCOMPARE(firstTitle(), QStringLiteral("讲道/2"));
     }
 };
 

@@ -158,6 +158,28 @@ void TestHttpServer::serve(QTcpSocket *socket, const RecordedRequest &request)
     }
     if (answer.silent)
         return;
+    if (answer.held) {
+        m_held.append({socket, answer});
+        return;
+    }
+    answerNow(socket, answer);
+}
+
+void TestHttpServer::releaseHeld()
+{
+    while (!m_held.isEmpty())
+        releaseHeld(0);
+}
+
+void TestHttpServer::releaseHeld(qsizetype index)
+{
+    const auto [socket, answer] = m_held.takeAt(index);
+    if (socket)
+        answerNow(socket, answer);
+}
+
+void TestHttpServer::answerNow(QTcpSocket *socket, const Answer &answer)
+{
     if (answer.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(answer.delayMs, this, [guard, answer] {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 
@@ -38,6 +39,7 @@ struct Answer
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
     int delayMs = 0;           // silence before the status line
+    bool held = false;         // silence until releaseHeld() (then delayMs)
     bool silent = false;       // never send anything
     qint64 sendBodyBytes = -1; // send only this many body bytes; -1: all
     bool declareLength = true; // Content-Length; without it the body runs to the close
@@ -75,6 +77,12 @@ public:
     // Answers in turn, one per request, cycling through the list.
     void onSequence(const QByteArray &path, QList<Answer> answers);
 
+    // Answers the requests whose answer is held, oldest first, or only the
+    // one at index among them (in order of arrival).
+    void releaseHeld();
+    void releaseHeld(qsizetype index);
+    qsizetype heldCount() const { return m_held.size(); }
+
     QList<RecordedRequest> requests() const { return m_requests; }
     // Clients connected right now (a streamed answer keeps its client until
     // the client goes).
@@ -96,6 +104,9 @@ private:
 
     QTcpServer m_server;
     QList<std::pair<QByteArray, Route>> m_routes;
+    void answerNow(QTcpSocket *socket, const Answer &answer);
+
     QList<RecordedRequest> m_requests;
+    QList<std::pair<QPointer<QTcpSocket>, Answer>> m_held;
     bool m_stallOnBodies = false;
 };
