@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bible/script_choice.h"
 #include "utils/ordered_map.h"
 
 #include <QFuture>
@@ -51,15 +52,19 @@ public:
         QList<StatementResult> results;
     };
 
-    // The per-user databases folder and the installed copy inside it.
+    // The per-user databases folder and the installed copy inside it, one
+    // per script: asset_bible.db (simplified), asset_bible_hant.db.
     static QString databasesPath();
-    static QString installedPath(const QString &databasesFolder);
+    static QString installedPath(const QString &databasesFolder, Script script = Script::Simplified);
 
-    // The shipped asset: assets/bible.db beside the executable (build tree)
-    // or in the installed data folder relative to it, unless the environment
-    // (PELMORA_BIBLE_ASSET) or a test names another file.
-    static QString assetPath();
+    // The shipped asset of a script, assets/bible.db (simplified) or
+    // assets/bible_hant.db: beside the executable (build tree) or in the
+    // installed data folder relative to it, unless the environment
+    // (PELMORA_BIBLE_ASSET, PELMORA_BIBLE_HANT_ASSET) or a test names
+    // another file.
+    static QString assetPath(Script script = Script::Simplified);
     static void setAssetPath(const QString &path);
+    static void setAssetPath(Script script, const QString &path);
 
     // The reader's statements.
     static QString bookListSql();

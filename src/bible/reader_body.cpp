@@ -4,6 +4,7 @@
 #include "bible/book_column.h"
 #include "bible/chapter_grid.h"
 #include "bible/multi_select_keys.h"
+#include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
 #include "utils/app_config.h"
 #include "utils/debug_log.h"
@@ -108,6 +109,14 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
         Q_EMIT verseClicked(m_verses->verseModel()->item(row).reference);
     });
+}
+
+void ReaderBody::setScript(Script script)
+{
+    m_old->setHeading(UiTexts::text(UiText::OldTestament, script));
+    m_new->setHeading(UiTexts::text(UiText::NewTestament, script));
+    m_previous->setText(UiTexts::text(UiText::PreviousChapter, script));
+    m_next->setText(UiTexts::text(UiText::NextChapter, script));
 }
 
 void ReaderBody::rebuild()
