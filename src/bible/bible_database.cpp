@@ -180,6 +180,20 @@ BibleDatabase::Statement BibleDatabase::keywordStatement(const QString &keyword)
             {QVariant(QLatin1Char('%') + keyword + QLatin1Char('%'))}};
 }
 
+BibleDatabase::Statement BibleDatabase::keywordStatement(const QStringList &forms)
+{
+    if (forms.size() == 1)
+        return keywordStatement(forms.first());
+    // One scan that tests every form: a LIKE that starts with a wildcard
+    // reads the whole table, and reading it dominates the search.
+    Statement statement{QStringLiteral("select VolumeSN, ChapterSN, VerseSN, Lection from Bible where "), {}};
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        statement.sql += i == 0 ? QStringLiteral("Lection like ?") : QStringLiteral(" or Lection like ?");
+        statement.bindings.append(QVariant(QLatin1Char('%') + forms[i] + QLatin1Char('%')));
+    }
+    return statement;
+}
+
 BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QString &target, const QList<Statement> &statements)
 {
     // A fresh copy at every start: the old one goes first, and a folder that

@@ -74,6 +74,10 @@ public:
     // above): Verse, Start, Length (UTF-16 units of Lection), Kind.
     static QString nameSpanSql(qint64 volumeSN, qint64 chapterSN);
     static Statement keywordStatement(const QString &keyword);
+    // The search for any of several forms of a keyword (as typed, and in the
+    // other script) in one pass over the table: each verse once, in the
+    // table's order. For one form it is keywordStatement(form).
+    static Statement keywordStatement(const QStringList &forms);
 
     // Worker-thread operations; the futures finish with the outcome.
     // install: delete the old copy, create the folder, copy the asset byte for

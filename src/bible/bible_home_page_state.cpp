@@ -1,7 +1,6 @@
 #include "bible_home_page_state.h"
 
 #include "shell/toast.h"
-#include "bible/keyword_search.h"
 #include "bible/proper_names.h"
 #include "bible/reader_preferences.h"
 #include "bible/script_converter.h"
@@ -130,11 +129,14 @@ QCoro::Task<> BibleHomePageState::initDb()
     QFuture<BibleDatabase::Outcome> installing = BibleDatabase::install(asset, path, statements);
     m_installs[int(script)] = installing;
     m_installStarted[int(script)] = true;
+    m_charactersStarted[int(script)] = false; // the copy is new
     const auto stored = co_await resultsOf(installing);
     if (!stored || m_script != script)
         co_return; // (after a switch of script, the switch has loaded everything)
-    // The first search then need not wait for OpenCC's dictionaries.
+    // The first search then need not wait for OpenCC's dictionaries or the
+    // text's characters.
     ScriptConverter::preload();
+    charactersOf(script);
 
     const auto &results = *stored;
     if (results.size() < 1 || !results[0].ok)
@@ -223,42 +225,55 @@ QCoro::Task<> BibleHomePageState::searchForms(QString keyword, bool scrollToTop)
 
     // The keyword as typed, and in the shown script when that differs.
     const Script script = m_script;
+    QFuture<TextCharacters> characters = charactersOf(script);
     QFuture<QStringList> converting = QtConcurrent::run(&ScriptConverter::keywordForms, keyword, script);
     const QStringList forms = co_await converting;
+    const TextCharacters used = co_await characters;
     if (!self)
         co_return;
+    if (!used.isKnown())
+        m_charactersStarted[int(script)] = false; // read again for the next search
     // Both forms are red, so a row marks whichever form its text holds.
     if (search == m_searchesStarted) {
         for (const QString &form : forms.mid(1))
             highlightWords.append({form, red});
     }
+    // A form with a character the text never uses finds nothing: typed in
+    // the other script, a keyword is mostly such a form, and the search is
+    // then one pass for the converted form. When no form can occur the
+    // keyword as typed is searched, and finds nothing.
+    QStringList searched;
+    for (const QString &form : forms) {
+        if (used.canOccur(form))
+            searched.append(form);
+    }
+    if (searched.isEmpty())
+        searched.append(keyword);
 
     const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath(), script);
-    const QList<QFuture<BibleDatabase::Outcome>> jobs = KeywordSearch::start(path, forms);
-    QList<BibleDatabase::Outcome> outcomes;
-    for (QFuture<BibleDatabase::Outcome> job : jobs) {
-        BibleDatabase::Outcome outcome = co_await job;
-        outcomes.append(std::move(outcome));
-    }
-    if (!self)
+    const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(searched)};
+    QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
+    const auto results = co_await resultsOf(running);
+    if (!results || results->isEmpty() || !results->first().ok)
         co_return;
-    QList<RowList> rows;
-    for (const BibleDatabase::Outcome &outcome : outcomes) {
-        if (!outcome.openError.isEmpty()) {
-            reportOpenFailure(outcome.openError);
-            co_return;
-        }
-        if (outcome.results.isEmpty() || !outcome.results.first().ok)
-            co_return;
-        rows.append(outcome.results.first().rows);
-    }
     // After a switch of script the switch searches again, in the new script.
     if (m_script != script)
         co_return;
-    searchVerseList = KeywordSearch::merge(rows);
+    searchVerseList = results->first().rows;
     ++searchVersion;
     DebugLog::line(QStringLiteral("searchVerseList= "), toVariantList(searchVerseList));
     rebuild();
+}
+
+QFuture<TextCharacters> BibleHomePageState::charactersOf(Script script)
+{
+    const int i = int(script);
+    if (!m_charactersStarted[i]) {
+        m_characters[i] = QtConcurrent::run(&TextCharacters::read,
+                                            BibleDatabase::installedPath(BibleDatabase::databasesPath(), script));
+        m_charactersStarted[i] = true;
+    }
+    return m_characters[i];
 }
 
 QString BibleHomePageState::installedDatabase() const
@@ -275,6 +290,7 @@ QCoro::Task<QString> BibleHomePageState::installOnce(Script script)
         const QList<BibleDatabase::Statement> none;
         m_installs[i] = BibleDatabase::install(asset, path, none);
         m_installStarted[i] = true;
+        m_charactersStarted[i] = false;
     }
     QFuture<BibleDatabase::Outcome> waiting = m_installs[i];
     QPointer<BibleHomePageState> self(this);
@@ -357,6 +373,7 @@ QCoro::Task<bool> BibleHomePageState::setScript(Script target)
         reference = renamed.value(reference, reference);
     Q_EMIT scriptChanged();
     rebuild();
+    charactersOf(target);
 
     // A chapter chosen while the switch ran is loaded in the new script.
     if (volumeSN != volume || chapterSN != chapter)

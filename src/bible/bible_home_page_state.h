@@ -3,6 +3,7 @@
 #include "bible/bible_database.h"
 #include "bible/script_choice.h"
 #include "bible/search_scope.h"
+#include "bible/text_characters.h"
 
 #include <QColor>
 #include <QObject>
@@ -132,6 +133,8 @@ private:
     // that copy. The error text, empty when the copy is there.
     QCoro::Task<QString> installOnce(Script script);
     Highlight keywordHighlight() const;
+    // The characters of a script's installed text, read once per copy.
+    QFuture<TextCharacters> charactersOf(Script script);
 
     Script m_script = ScriptChoice::kDefault;
     // The last script asked for; a switch that ends after another request
@@ -141,6 +144,8 @@ private:
     // The copy of each script's asset written in this run, or being written.
     QFuture<BibleDatabase::Outcome> m_installs[2];
     bool m_installStarted[2] = {false, false};
+    QFuture<TextCharacters> m_characters[2];
+    bool m_charactersStarted[2] = {false, false};
     // Counts searches started, so that a search's converted forms join the
     // highlight table only while that search is the latest.
     quint64 m_searchesStarted = 0;

@@ -1,14 +1,18 @@
-#include "bible/keyword_search.h"
+#include "bible/bible_database.h"
 #include "bible/script_choice.h"
 #include "bible/script_converter.h"
 #include "bible/search_scope.h"
+#include "bible/text_characters.h"
 #include "bible/ui_texts.h"
 #include "test_support.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
-// The rules behind the two scripts: the stored choice, the keyword's forms,
-// merging the forms' results, the scope counts and the table of UI texts.
+// The rules behind the two scripts: the stored choice, the keyword's forms
+// and their statement, the scope counts and the table of UI texts.
 class TestScriptRules : public QObject
 {
     Q_OBJECT
@@ -83,15 +87,49 @@ private Q_SLOTS:
         QCOMPARE(ScriptConverter::keywordForms(keyword, shown), forms);
     }
 
-    void mergedResultsHoldEachVerseOnceInBibleOrder()
+    // One form: the reader's keyword statement itself. Several: one pass
+    // with every form bound, never written into the statement.
+    void keywordStatementForForms()
     {
-        const RowList typed{row(1, 2, 3, "a"), row(19, 1, 1, "a"), row(43, 3, 16, "a")};
-        const RowList converted{row(1, 1, 1, "b"), row(19, 1, 1, "b"), row(19, 10, 2, "b"), row(66, 22, 21, "b")};
-        const RowList merged = KeywordSearch::merge({typed, converted});
-        QCOMPARE(merged, (RowList{row(1, 1, 1, "b"), row(1, 2, 3, "a"), row(19, 1, 1, "a"), row(19, 10, 2, "b"),
-                                  row(43, 3, 16, "a"), row(66, 22, 21, "b")}));
-        QCOMPARE(KeywordSearch::merge({typed}), typed);
-        QCOMPARE(KeywordSearch::merge({{}, {}}), RowList());
+        const auto one = BibleDatabase::keywordStatement(QStringList{QStringLiteral("耶稣")});
+        const auto plain = BibleDatabase::keywordStatement(QStringLiteral("耶稣"));
+        QCOMPARE(one.sql, plain.sql);
+        QCOMPARE(one.bindings, plain.bindings);
+        const auto two = BibleDatabase::keywordStatement(QStringList{QStringLiteral("it's"), QStringLiteral("a%")});
+        QVERIFY(!two.sql.contains(QStringLiteral("it's")));
+        QCOMPARE(two.sql.count(QLatin1Char('?')), 2);
+        QCOMPARE(two.bindings, (QVariantList{QStringLiteral("%it's%"), QStringLiteral("%a%%")}));
+    }
+
+    // Forms with a character the text never uses are left out of a search;
+    // everything else (ASCII, wildcards, a set that could not be read) stays.
+    void formsThatCanOccur()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("text.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE Bible (Lection TEXT)")));
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO Bible VALUES ('晨光照在山岗上'), ('溪水流過石橋')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("made"));
+
+        const TextCharacters used = TextCharacters::read(path);
+        QVERIFY(used.isKnown());
+        QVERIFY(used.canOccur(QStringLiteral("石橋")));
+        QVERIFY(used.canOccur(QStringLiteral("晨%橋")));
+        QVERIFY(used.canOccur(QStringLiteral("Ab_c")));
+        QVERIFY(!used.canOccur(QStringLiteral("石桥")));
+        QVERIFY(!used.canOccur(QStringLiteral("过")));
+        QVERIFY(!used.canOccur(QStringLiteral("😀")));
+
+        const TextCharacters unknown = TextCharacters::read(dir.filePath(QStringLiteral("missing.db")));
+        QVERIFY(!unknown.isKnown());
+        QVERIFY(unknown.canOccur(QStringLiteral("石桥")));
     }
 
     void scopeCounts()
