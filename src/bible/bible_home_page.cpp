@@ -47,12 +47,13 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     , m_drawer(nullptr)
 {
     AppBar *bar = appBar();
-    m_videoButton = bar->makeIconButton(Icons::kVideo, QStringLiteral("视频中心"));
+    const Script script = ScriptChoice::kDefault; // until the stored choice is read
+    m_videoButton = bar->makeIconButton(Icons::kVideo, UiTexts::text(UiText::VideoCenter, script));
     bar->setLeading(m_videoButton);
     bar->setTitle(title);
-    m_searchButton = bar->addIconAction(Icons::kSearch, QStringLiteral("搜索"));
-    m_settingsButton = bar->addIconAction(Icons::kSettings, QStringLiteral("设置"));
-    m_upgradeButton = bar->addIconAction(Icons::kUpgrade, QStringLiteral("检查更新"));
+    m_searchButton = bar->addIconAction(Icons::kSearch, UiTexts::text(UiText::Search, script));
+    m_settingsButton = bar->addIconAction(Icons::kSettings, UiTexts::text(UiText::Settings, script));
+    m_upgradeButton = bar->addIconAction(Icons::kUpgrade, UiTexts::text(UiText::CheckForUpdates, script));
     m_upgradeButton->hide();
     connect(m_upgradeButton, &QToolButton::clicked, this, &BibleHomePage::upgradeRequested);
     connect(m_videoButton, &QToolButton::clicked, this, &BibleHomePage::openVideoHome);

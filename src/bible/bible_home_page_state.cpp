@@ -31,7 +31,7 @@ BibleHomePageState::~BibleHomePageState() = default;
 
 QString BibleHomePageState::dataErrorText()
 {
-    return QStringLiteral("数据读取出错，请稍后重试");
+    return UiTexts::text(UiText::DataReadError, ScriptChoice::kDefault);
 }
 
 void BibleHomePageState::start()

@@ -61,13 +61,13 @@ QString keyLabel(const QKeyEvent *event)
 ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_old(new BookColumn(QStringLiteral("旧约"), Qt::black))
-    , m_new(new BookColumn(QStringLiteral("新约"), kNewTestamentRed))
+    , m_old(new BookColumn(UiTexts::text(UiText::OldTestament, ScriptChoice::kDefault), Qt::black))
+    , m_new(new BookColumn(UiTexts::text(UiText::NewTestament, ScriptChoice::kDefault), kNewTestamentRed))
     , m_bookName(new QLabel)
     , m_grid(new ChapterGridArea)
     , m_verses(new VerseListView)
-    , m_previous(chapterButton(QStringLiteral("上一章")))
-    , m_next(chapterButton(QStringLiteral("下一章")))
+    , m_previous(chapterButton(UiTexts::text(UiText::PreviousChapter, ScriptChoice::kDefault)))
+    , m_next(chapterButton(UiTexts::text(UiText::NextChapter, ScriptChoice::kDefault)))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);

@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const QString ReaderSettingsDialog::kSampleText = QStringLiteral("起初，  神创造天地。");
+const QString ReaderSettingsDialog::kSampleText = UiTexts::text(UiText::SampleVerse, ScriptChoice::kDefault);
 
 namespace {
 constexpr int kCardWidth = 300;

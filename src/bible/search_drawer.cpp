@@ -51,10 +51,10 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     m_magnifier->setIconSize(QSize(20, 20));
     m_magnifier->setAutoRaise(true);
     m_magnifier->setCursor(Qt::PointingHandCursor);
-    m_magnifier->setToolTip(QStringLiteral("搜索"));
+    m_magnifier->setToolTip(UiTexts::text(UiText::Search, ScriptChoice::kDefault));
     m_magnifier->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     row->addWidget(m_magnifier);
-    m_box->setPlaceholderText(QStringLiteral("请输入关键词"));
+    m_box->setPlaceholderText(UiTexts::text(UiText::SearchHint, ScriptChoice::kDefault));
     m_box->setFrame(false);
     m_box->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     row->addWidget(m_box, 1);
