@@ -17,10 +17,10 @@
 
 namespace {
 
-QString &assetOverride()
+QString &assetOverride(Script script)
 {
-    static QString path;
-    return path;
+    static QString paths[2];
+    return paths[script == Script::Traditional ? 1 : 0];
 }
 
 QString uniqueConnectionName()
@@ -107,27 +107,31 @@ QString BibleDatabase::databasesPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/databases");
 }
 
-QString BibleDatabase::installedPath(const QString &databasesFolder)
+QString BibleDatabase::installedPath(const QString &databasesFolder, Script script)
 {
-    return QDir(databasesFolder).filePath(QStringLiteral("asset_bible.db"));
+    return QDir(databasesFolder)
+        .filePath(script == Script::Traditional ? QStringLiteral("asset_bible_hant.db") : QStringLiteral("asset_bible.db"));
 }
 
-QString BibleDatabase::assetPath()
+QString BibleDatabase::assetPath(Script script)
 {
-    if (!assetOverride().isEmpty())
-        return assetOverride();
-    const QString fromEnvironment = qEnvironmentVariable("PELMORA_BIBLE_ASSET");
+    const bool traditional = script == Script::Traditional;
+    if (!assetOverride(script).isEmpty())
+        return assetOverride(script);
+    const QString fromEnvironment =
+        qEnvironmentVariable(traditional ? "PELMORA_BIBLE_HANT_ASSET" : "PELMORA_BIBLE_ASSET");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
+    const QString fileName = traditional ? QStringLiteral("/assets/bible_hant.db") : QStringLiteral("/assets/bible.db");
     // The build tree keeps the asset beside the executable; an installed
     // prefix keeps it in the data folder, found relative to the executable so
     // that a package unpacked anywhere works. When neither file is there, the
     // answer is the place of the layout the executable sits in, so that the
     // failure names the file that should have been there.
     const QString executableDir = QCoreApplication::applicationDirPath();
-    const QString besideExecutable = executableDir + QStringLiteral("/assets/bible.db");
+    const QString besideExecutable = executableDir + fileName;
     const QString dataDir = QDir::cleanPath(executableDir + QLatin1Char('/') + QLatin1String(BuildConfig::kDataDirFromExecutable));
-    const QString inDataDir = dataDir + QStringLiteral("/assets/bible.db");
+    const QString inDataDir = dataDir + fileName;
     if (QFileInfo(besideExecutable).isFile())
         return besideExecutable;
     if (QFileInfo(inDataDir).isFile() || QFileInfo(dataDir).isDir())
@@ -137,7 +141,12 @@ QString BibleDatabase::assetPath()
 
 void BibleDatabase::setAssetPath(const QString &path)
 {
-    assetOverride() = path;
+    setAssetPath(Script::Simplified, path);
+}
+
+void BibleDatabase::setAssetPath(Script script, const QString &path)
+{
+    assetOverride(script) = path;
 }
 
 QString BibleDatabase::bookListSql()
@@ -169,6 +178,20 @@ BibleDatabase::Statement BibleDatabase::keywordStatement(const QString &keyword)
     // their LIKE meaning.
     return {QStringLiteral("select VolumeSN, ChapterSN, VerseSN, Lection from Bible where Lection like ?"),
             {QVariant(QLatin1Char('%') + keyword + QLatin1Char('%'))}};
+}
+
+BibleDatabase::Statement BibleDatabase::keywordStatement(const QStringList &forms)
+{
+    if (forms.size() == 1)
+        return keywordStatement(forms.first());
+    // One scan that tests every form: a LIKE that starts with a wildcard
+    // reads the whole table, and reading it dominates the search.
+    Statement statement{QStringLiteral("select VolumeSN, ChapterSN, VerseSN, Lection from Bible where "), {}};
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        statement.sql += i == 0 ? QStringLiteral("Lection like ?") : QStringLiteral(" or Lection like ?");
+        statement.bindings.append(QVariant(QLatin1Char('%') + forms[i] + QLatin1Char('%')));
+    }
+    return statement;
 }
 
 BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QString &target, const QList<Statement> &statements)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bible/script_choice.h"
 #include "utils/ordered_map.h"
 
 #include <QFuture>
@@ -51,15 +52,19 @@ public:
         QList<StatementResult> results;
     };
 
-    // The per-user databases folder and the installed copy inside it.
+    // The per-user databases folder and the installed copy inside it, one
+    // per script: asset_bible.db (simplified), asset_bible_hant.db.
     static QString databasesPath();
-    static QString installedPath(const QString &databasesFolder);
+    static QString installedPath(const QString &databasesFolder, Script script = Script::Simplified);
 
-    // The shipped asset: assets/bible.db beside the executable (build tree)
-    // or in the installed data folder relative to it, unless the environment
-    // (PELMORA_BIBLE_ASSET) or a test names another file.
-    static QString assetPath();
+    // The shipped asset of a script, assets/bible.db (simplified) or
+    // assets/bible_hant.db: beside the executable (build tree) or in the
+    // installed data folder relative to it, unless the environment
+    // (PELMORA_BIBLE_ASSET, PELMORA_BIBLE_HANT_ASSET) or a test names
+    // another file.
+    static QString assetPath(Script script = Script::Simplified);
     static void setAssetPath(const QString &path);
+    static void setAssetPath(Script script, const QString &path);
 
     // The reader's statements.
     static QString bookListSql();
@@ -69,6 +74,10 @@ public:
     // above): Verse, Start, Length (UTF-16 units of Lection), Kind.
     static QString nameSpanSql(qint64 volumeSN, qint64 chapterSN);
     static Statement keywordStatement(const QString &keyword);
+    // The search for any of several forms of a keyword (as typed, and in the
+    // other script) in one pass over the table: each verse once, in the
+    // table's order. For one form it is keywordStatement(form).
+    static Statement keywordStatement(const QStringList &forms);
 
     // Worker-thread operations; the futures finish with the outcome.
     // install: delete the old copy, create the folder, copy the asset byte for

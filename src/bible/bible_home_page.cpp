@@ -6,9 +6,12 @@
 #include "shell/toast.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/reader_body.h"
+#include "bible/reader_preferences.h"
 #include "bible/search_drawer.h"
+#include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
 #include "shell/navigator_util.h"
 #include "utils/utils.h"
 
@@ -29,12 +32,13 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     , m_drawer(nullptr)
 {
     AppBar *bar = appBar();
-    m_videoButton = bar->makeIconButton(Icons::kVideo, QStringLiteral("视频中心"));
+    const Script script = ScriptChoice::kDefault; // until the stored choice is read
+    m_videoButton = bar->makeIconButton(Icons::kVideo, UiTexts::text(UiText::VideoCenter, script));
     bar->setLeading(m_videoButton);
     bar->setTitle(title);
-    m_searchButton = bar->addIconAction(Icons::kSearch, QStringLiteral("搜索"));
-    m_settingsButton = bar->addIconAction(Icons::kSettings, QStringLiteral("设置"));
-    m_upgradeButton = bar->addIconAction(Icons::kUpgrade, QStringLiteral("检查更新"));
+    m_searchButton = bar->addIconAction(Icons::kSearch, UiTexts::text(UiText::Search, script));
+    m_settingsButton = bar->addIconAction(Icons::kSettings, UiTexts::text(UiText::Settings, script));
+    m_upgradeButton = bar->addIconAction(Icons::kUpgrade, UiTexts::text(UiText::CheckForUpdates, script));
     m_upgradeButton->hide();
     connect(m_upgradeButton, &QToolButton::clicked, this, &BibleHomePage::upgradeRequested);
     connect(m_videoButton, &QToolButton::clicked, this, &BibleHomePage::openVideoHome);
@@ -50,6 +54,7 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
 
     m_drawer = new SearchDrawer(m_state, this);
     connect(m_state, &BibleHomePageState::changed, this, &BibleHomePage::rebuild);
+    connect(m_state, &BibleHomePageState::scriptChanged, this, &BibleHomePage::showScript);
 
     m_state->start();
 }
@@ -74,6 +79,7 @@ void BibleHomePage::rebuild()
             connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
             m_bodyStack->setCurrentWidget(m_body);
             m_body->setFocus(); // the key listener asks for focus when it is built
+            m_body->setScript(m_state->script());
         }
         m_body->rebuild();
     }
@@ -122,11 +128,12 @@ void BibleHomePage::clickVerse(const QString &reference)
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->setText(copy);
         // The line and the toast follow once the clipboard holds the text.
-        QTimer::singleShot(0, clipboard, [clipboard, copy] {
+        const Script script = m_state->script();
+        QTimer::singleShot(0, clipboard, [clipboard, copy, script] {
             if (clipboard->text() != copy)
                 return; // the write did not take
             DebugLog::line(QStringLiteral("copied"));
-            Toast::show(QStringLiteral(" 已复制到粘贴板 "));
+            Toast::show(UiTexts::text(UiText::Copied, script));
         });
     }
     rebuild();
@@ -143,8 +150,10 @@ void BibleHomePage::openSettings()
 {
     if (m_settings)
         return;
-    m_settings = new ReaderSettingsDialog(m_state->fontSize, window());
+    m_settings = new ReaderSettingsDialog(m_state->fontSize, window(), m_state->script());
     connect(m_settings, &ReaderSettingsDialog::applied, this, &BibleHomePage::applyFontSize);
+    connect(m_settings, &ReaderSettingsDialog::scriptApplied, this,
+            [this](Script script) { Async::detach(applyScript(script)); });
     connect(m_settings, &QObject::destroyed, this, [this] {
         if (m_body)
             m_body->setFocus();
@@ -155,7 +164,37 @@ void BibleHomePage::applyFontSize(double size)
 {
     m_state->fontSize = size;
     rebuild();
-    Utils::spWriteData(QStringLiteral("fontSize"), size);
+    Utils::spWriteData(ReaderPreferences::kFontSize, size);
+}
+
+QCoro::Task<> BibleHomePage::applyScript(Script script)
+{
+    if (script == m_state->script())
+        co_return;
+    QPointer<BibleHomePage> self(this);
+    const bool switched = co_await m_state->setScript(script);
+    // Stored only once the text shows in it: a choice that cannot be shown
+    // would leave the next start without a book list.
+    if (self && switched)
+        Async::detach(Utils::spWriteData(ReaderPreferences::kScript, ScriptChoice::storedValue(script)));
+}
+
+QString BibleHomePage::shownTitle() const
+{
+    return UiTexts::inScript(m_title, m_state->script());
+}
+
+void BibleHomePage::showScript()
+{
+    const Script script = m_state->script();
+    appBar()->setTitle(shownTitle());
+    m_videoButton->setToolTip(UiTexts::text(UiText::VideoCenter, script));
+    m_searchButton->setToolTip(UiTexts::text(UiText::Search, script));
+    m_settingsButton->setToolTip(UiTexts::text(UiText::Settings, script));
+    m_upgradeButton->setToolTip(UiTexts::text(UiText::CheckForUpdates, script));
+    if (m_body)
+        m_body->setScript(script);
+    m_drawer->setScript(script);
 }
 
 void BibleHomePage::setUpgradeVisible(bool visible)

@@ -45,6 +45,8 @@ public:
     void selectChapter(int chapter);
     void previousChapter();
     QCoro::Task<> nextChapter();
+    // The toolbar title as shown: the title in the reader's script.
+    QString shownTitle() const;
     void clickVerse(const QString &reference);
     void openSearch();
     void openSettings();
@@ -58,6 +60,10 @@ Q_SIGNALS:
 private:
     void rebuild();
     void applyFontSize(double size);
+    // Switches the reader to a script and stores the choice once it shows.
+    QCoro::Task<> applyScript(Script script);
+    // The window's texts in the state's script.
+    void showScript();
 
     QString m_title;
     BibleHomePageState *m_state;

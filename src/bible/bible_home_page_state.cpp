@@ -2,12 +2,17 @@
 
 #include "shell/toast.h"
 #include "bible/proper_names.h"
+#include "bible/reader_preferences.h"
+#include "bible/script_converter.h"
+#include "bible/ui_texts.h"
 #include "bible/verse_selection.h"
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
 #include "utils/utils.h"
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
 
@@ -26,7 +31,7 @@ BibleHomePageState::~BibleHomePageState() = default;
 
 QString BibleHomePageState::dataErrorText()
 {
-    return QStringLiteral("数据读取出错，请稍后重试");
+    return UiTexts::text(UiText::DataReadError, ScriptChoice::kDefault);
 }
 
 void BibleHomePageState::start()
@@ -44,9 +49,12 @@ QCoro::Task<> BibleHomePageState::_init()
 {
     QPointer<BibleHomePageState> self(this);
     QVariant stored;
-    const QString key = QStringLiteral("fontSize");
+    QVariant storedScript;
+    const QString key = ReaderPreferences::kFontSize;
+    const QString scriptKey = ReaderPreferences::kScript;
     try {
         stored = co_await Utils::spReadData(key);
+        storedScript = co_await Utils::spReadData(scriptKey);
     } catch (const std::exception &e) {
         // Without the preference the start ends here; the indicator stays.
         DebugLog::line(QString::fromUtf8(e.what()));
@@ -61,6 +69,11 @@ QCoro::Task<> BibleHomePageState::_init()
     // number, infinite) counts as absent.
     const double size = stored.typeId() == QMetaType::Double ? stored.toDouble() : 16.0;
     fontSize = std::isfinite(size) && size >= 12.0 && size <= 20.0 ? size : 16.0;
+    const Script script = ScriptChoice::read(storedScript);
+    if (script != m_script) {
+        m_script = script;
+        Q_EMIT scriptChanged();
+    }
     _getData();
 }
 
@@ -76,7 +89,7 @@ void BibleHomePageState::_getData()
 void BibleHomePageState::reportOpenFailure(const QString &error)
 {
     DebugLog::line(error);
-    Toast::show(dataErrorText());
+    Toast::show(UiTexts::text(UiText::DataReadError, m_script));
 }
 
 QCoro::Task<std::optional<QList<BibleDatabase::StatementResult>>>
@@ -103,7 +116,8 @@ QCoro::Task<> BibleHomePageState::initDb()
     });
     const QString folder = BibleDatabase::databasesPath();
     DebugLog::line(QStringLiteral("databasesPath: ") + folder);
-    const QString path = BibleDatabase::installedPath(folder);
+    const Script script = m_script;
+    const QString path = BibleDatabase::installedPath(folder, script);
     const qint64 volume = volumeSN;
     const qint64 chapter = chapterSN;
 
@@ -111,11 +125,18 @@ QCoro::Task<> BibleHomePageState::initDb()
     // rejects braced lists there, and can destroy temporaries twice.)
     QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}}};
     statements += chapterStatements(volumeSN, chapterSN);
-    const QString asset = BibleDatabase::assetPath();
+    const QString asset = BibleDatabase::assetPath(script);
     QFuture<BibleDatabase::Outcome> installing = BibleDatabase::install(asset, path, statements);
+    m_installs[int(script)] = installing;
+    m_installStarted[int(script)] = true;
+    m_charactersStarted[int(script)] = false; // the copy is new
     const auto stored = co_await resultsOf(installing);
-    if (!stored)
-        co_return;
+    if (!stored || m_script != script)
+        co_return; // (after a switch of script, the switch has loaded everything)
+    // The first search then need not wait for OpenCC's dictionaries or the
+    // text's characters.
+    ScriptConverter::preload();
+    charactersOf(script);
 
     const auto &results = *stored;
     if (results.size() < 1 || !results[0].ok)
@@ -160,14 +181,17 @@ bool BibleHomePageState::storeChapter(const QList<BibleDatabase::StatementResult
 
 QCoro::Task<> BibleHomePageState::queryDbById()
 {
-    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
+    const Script script = m_script;
+    const QString path = installedDatabase();
     const qint64 volume = volumeSN;
     const qint64 chapter = chapterSN;
     // Each statement reads the place as it is when the statement is built.
     const QList<BibleDatabase::Statement> statements = chapterStatements(volumeSN, chapterSN);
     QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
     const auto results = co_await resultsOf(running);
-    if (!results)
+    // Rows of the other script would mix the scripts on screen; the switch
+    // loads the place anew.
+    if (!results || m_script != script)
         co_return;
     if (storeChapter(*results, volume, chapter))
         rebuild();
@@ -177,25 +201,194 @@ QCoro::Task<> BibleHomePageState::queryDbByKeyWord(QString keyword)
 {
     if (this->keyword.isEmpty())
         co_return;
+    co_await searchForms(keyword, true);
+}
 
+Highlight BibleHomePageState::keywordHighlight() const
+{
     Highlight red;
     red.color = kKeywordRed;
     red.fontSize = fontSize;
     red.lineHeight = 1.0;
     red.onTap = [] { DebugLog::line(QStringLiteral("keyword clicked")); };
-    highlightWords = {{keyword, red}};
-    Q_EMIT searchScrollToTopRequested();
+    return red;
+}
 
-    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath());
-    const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(keyword)};
+QCoro::Task<> BibleHomePageState::searchForms(QString keyword, bool scrollToTop)
+{
+    QPointer<BibleHomePageState> self(this);
+    const quint64 search = ++m_searchesStarted;
+    const Highlight red = keywordHighlight();
+    highlightWords = {{keyword, red}};
+    if (scrollToTop)
+        Q_EMIT searchScrollToTopRequested();
+
+    // The keyword as typed, and in the shown script when that differs.
+    const Script script = m_script;
+    QFuture<TextCharacters> characters = charactersOf(script);
+    QFuture<QStringList> converting = QtConcurrent::run(&ScriptConverter::keywordForms, keyword, script);
+    const QStringList forms = co_await converting;
+    const TextCharacters used = co_await characters;
+    if (!self)
+        co_return;
+    if (!used.isKnown())
+        m_charactersStarted[int(script)] = false; // read again for the next search
+    // Both forms are red, so a row marks whichever form its text holds.
+    if (search == m_searchesStarted) {
+        for (const QString &form : forms.mid(1))
+            highlightWords.append({form, red});
+    }
+    // A form with a character the text never uses finds nothing: typed in
+    // the other script, a keyword is mostly such a form, and the search is
+    // then one pass for the converted form. When no form can occur the
+    // keyword as typed is searched, and finds nothing.
+    QStringList searched;
+    for (const QString &form : forms) {
+        if (used.canOccur(form))
+            searched.append(form);
+    }
+    if (searched.isEmpty())
+        searched.append(keyword);
+
+    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath(), script);
+    const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(searched)};
     QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
     const auto results = co_await resultsOf(running);
     if (!results || results->isEmpty() || !results->first().ok)
+        co_return;
+    // After a switch of script the switch searches again, in the new script.
+    if (m_script != script)
         co_return;
     searchVerseList = results->first().rows;
     ++searchVersion;
     DebugLog::line(QStringLiteral("searchVerseList= "), toVariantList(searchVerseList));
     rebuild();
+}
+
+QFuture<TextCharacters> BibleHomePageState::charactersOf(Script script)
+{
+    const int i = int(script);
+    if (!m_charactersStarted[i]) {
+        m_characters[i] = QtConcurrent::run(&TextCharacters::read,
+                                            BibleDatabase::installedPath(BibleDatabase::databasesPath(), script));
+        m_charactersStarted[i] = true;
+    }
+    return m_characters[i];
+}
+
+QString BibleHomePageState::installedDatabase() const
+{
+    return BibleDatabase::installedPath(BibleDatabase::databasesPath(), m_script);
+}
+
+QCoro::Task<QString> BibleHomePageState::installOnce(Script script)
+{
+    const int i = int(script);
+    if (!m_installStarted[i]) {
+        const QString asset = BibleDatabase::assetPath(script);
+        const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath(), script);
+        const QList<BibleDatabase::Statement> none;
+        m_installs[i] = BibleDatabase::install(asset, path, none);
+        m_installStarted[i] = true;
+        m_charactersStarted[i] = false;
+    }
+    QFuture<BibleDatabase::Outcome> waiting = m_installs[i];
+    QPointer<BibleHomePageState> self(this);
+    const BibleDatabase::Outcome outcome = co_await waiting;
+    // A copy that failed is tried again at the next switch.
+    if (self && !outcome.openError.isEmpty())
+        m_installStarted[i] = false;
+    co_return outcome.openError;
+}
+
+QCoro::Task<bool> BibleHomePageState::setScript(Script target)
+{
+    QPointer<BibleHomePageState> self(this);
+    m_requestedScript = target;
+    if (target == m_script)
+        co_return false;
+    const QString installError = co_await installOnce(target);
+    if (!self || m_requestedScript != target)
+        co_return false; // another choice came meanwhile
+    auto giveUp = [this](const QString &error) {
+        m_requestedScript = m_script;
+        reportOpenFailure(error);
+    };
+    if (!installError.isEmpty()) {
+        giveUp(installError);
+        co_return false;
+    }
+
+    // The book list, the chapter, and the text of every selected verse, in
+    // the new script, in one go.
+    const qint64 volume = volumeSN;
+    const qint64 chapter = chapterSN;
+    const QStringList names = shortNames();
+    const QStringList selected = selectedVerses;
+    QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}}};
+    statements += chapterStatements(volume, chapter);
+    const int firstSelected = int(statements.size());
+    QList<VerseSelection::Place> places;
+    for (const QString &reference : selected) {
+        const VerseSelection::Place place = VerseSelection::placeOf(reference, names);
+        places.append(place);
+        statements.append({QStringLiteral("select Lection from Bible where VolumeSN=? and ChapterSN=? and VerseSN=?"),
+                           {place.book + 1, place.chapter, place.verse}});
+    }
+    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath(), target);
+    QFuture<BibleDatabase::Outcome> loading = BibleDatabase::run(path, statements);
+    const BibleDatabase::Outcome outcome = co_await loading;
+    if (!self || m_requestedScript != target)
+        co_return false;
+    if (!outcome.openError.isEmpty()) {
+        giveUp(outcome.openError);
+        co_return false;
+    }
+    // A failing statement ends the switch without a toast, as it ends a load.
+    for (const BibleDatabase::StatementResult &result : outcome.results) {
+        if (!result.ok) {
+            m_requestedScript = m_script;
+            DebugLog::line(result.error);
+            co_return false;
+        }
+    }
+
+    m_script = target;
+    bookList = outcome.results[0].rows;
+    ++bookListVersion;
+    storeChapter(outcome.results.mid(1, firstSelected - 1), volume, chapter);
+    // The selection names the same verses in the new script, so that what a
+    // click copies next is in that script too.
+    QHash<QString, QString> renamed;
+    for (int i = 0; i < selected.size(); ++i) {
+        const RowList &rows = outcome.results[firstSelected + i].rows;
+        const VerseSelection::Place &place = places[i];
+        if (rows.isEmpty() || place.book < 0)
+            continue;
+        renamed.insert(selected[i], QStringLiteral("【") + shortNameOf(place.book + 1) + QString::number(place.chapter)
+                                        + QLatin1Char(':') + QString::number(place.verse) + QStringLiteral("】")
+                                        + rows.first().value(QStringLiteral("Lection")).toString());
+    }
+    for (QString &reference : selectedVerses)
+        reference = renamed.value(reference, reference);
+    Q_EMIT scriptChanged();
+    rebuild();
+    charactersOf(target);
+
+    // A chapter chosen while the switch ran is loaded in the new script.
+    if (volumeSN != volume || chapterSN != chapter)
+        Async::detach(queryDbById());
+    if (!keyword.isEmpty())
+        Async::detach(searchForms(keyword, false));
+    co_return true;
+}
+
+void BibleHomePageState::setSearchScope(SearchScope scope)
+{
+    if (scope == m_searchScope)
+        return;
+    m_searchScope = scope;
+    Q_EMIT searchScopeChanged();
 }
 
 QString BibleHomePageState::shortNameOf(qint64 volume) const

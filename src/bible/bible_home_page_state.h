@@ -1,6 +1,9 @@
 #pragma once
 
 #include "bible/bible_database.h"
+#include "bible/script_choice.h"
+#include "bible/search_scope.h"
+#include "bible/text_characters.h"
 
 #include <QColor>
 #include <QObject>
@@ -46,6 +49,22 @@ public:
     QCoro::Task<> initDb();
     QCoro::Task<> queryDbById();
     QCoro::Task<> queryDbByKeyWord(QString keyword);
+
+    // The script the text is shown in; read from the preferences at start.
+    Script script() const { return m_script; }
+    // Shows the text in another script: the book list, the chapter, the
+    // selected verses (so the copied text follows) and the search results
+    // are loaded again from that script's database, whose installed copy is
+    // written first when this run has not written it yet. True when the
+    // script was changed; a failure is reported as a load failure and leaves
+    // everything as it was. Storing the choice is the caller's.
+    QCoro::Task<bool> setScript(Script script);
+    // The installed database of the shown script.
+    QString installedDatabase() const;
+
+    // Which search results are shown; narrowing needs no new query.
+    SearchScope searchScope() const { return m_searchScope; }
+    void setSearchScope(SearchScope scope);
 
     // The verse reference string of a row of verseList: the book and
     // chapter are those the rows were loaded for.
@@ -94,6 +113,8 @@ Q_SIGNALS:
     // or its toast comes first), or the start ended before it.
     void startFinished();
     void searchScrollToTopRequested();    // animate the result list to its top (300 ms)
+    void scriptChanged();
+    void searchScopeChanged();
 
 private:
     void rebuild() { Q_EMIT changed(); }
@@ -105,4 +126,27 @@ private:
     // Stores the verse, title and name rows of a chapter load; whether the
     // verses and titles arrived.
     bool storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter);
+    // The keyword's forms searched in the shown script and stored; scrolls
+    // the results to the top first when asked.
+    QCoro::Task<> searchForms(QString keyword, bool scrollToTop);
+    // Writes this run's copy of a script's asset once; later calls wait for
+    // that copy. The error text, empty when the copy is there.
+    QCoro::Task<QString> installOnce(Script script);
+    Highlight keywordHighlight() const;
+    // The characters of a script's installed text, read once per copy.
+    QFuture<TextCharacters> charactersOf(Script script);
+
+    Script m_script = ScriptChoice::kDefault;
+    // The last script asked for; a switch that ends after another request
+    // leaves its rows unused.
+    Script m_requestedScript = ScriptChoice::kDefault;
+    SearchScope m_searchScope = SearchScope::All;
+    // The copy of each script's asset written in this run, or being written.
+    QFuture<BibleDatabase::Outcome> m_installs[2];
+    bool m_installStarted[2] = {false, false};
+    QFuture<TextCharacters> m_characters[2];
+    bool m_charactersStarted[2] = {false, false};
+    // Counts searches started, so that a search's converted forms join the
+    // highlight table only while that search is the latest.
+    quint64 m_searchesStarted = 0;
 };

@@ -99,12 +99,13 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
     , m_model(new Model(this))
     , m_delegate(new Delegate(base, this))
     , m_list(new QListView(this))
+    , m_heading(new QLabel(heading, this))
 {
     setFixedWidth(kWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *title = new QLabel(heading, this);
+    QLabel *title = m_heading;
     QFont font = title->font();
     font.setPixelSize(16);
     font.setBold(true);
@@ -143,4 +144,14 @@ void BookColumn::setSelectedEntry(int entry)
         return;
     m_model->selectedEntry = entry;
     m_list->viewport()->update();
+}
+
+void BookColumn::setHeading(const QString &heading)
+{
+    m_heading->setText(heading);
+}
+
+QString BookColumn::heading() const
+{
+    return m_heading->text();
 }

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class QLabel;
 class QListView;
 
 // One testament's book list: a heading above a list of book entries, built on
@@ -21,6 +22,8 @@ public:
     // Shows book-list entries [first, end); selected is the current book's entry.
     void setBooks(const RowList &books, int first, int end);
     void setSelectedEntry(int entry);
+    void setHeading(const QString &heading);
+    QString heading() const;
     QListView *list() const { return m_list; }
 
     static constexpr int kWidth = 60;
@@ -35,4 +38,5 @@ private:
     Model *m_model;
     Delegate *m_delegate;
     QListView *m_list;
+    QLabel *m_heading;
 };

@@ -4,6 +4,7 @@
 #include "bible/book_column.h"
 #include "bible/chapter_grid.h"
 #include "bible/multi_select_keys.h"
+#include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
 #include "utils/app_config.h"
 #include "utils/debug_log.h"
@@ -60,13 +61,13 @@ QString keyLabel(const QKeyEvent *event)
 ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_old(new BookColumn(QStringLiteral("旧约"), Qt::black))
-    , m_new(new BookColumn(QStringLiteral("新约"), kNewTestamentRed))
+    , m_old(new BookColumn(UiTexts::text(UiText::OldTestament, ScriptChoice::kDefault), Qt::black))
+    , m_new(new BookColumn(UiTexts::text(UiText::NewTestament, ScriptChoice::kDefault), kNewTestamentRed))
     , m_bookName(new QLabel)
     , m_grid(new ChapterGridArea)
     , m_verses(new VerseListView)
-    , m_previous(chapterButton(QStringLiteral("上一章")))
-    , m_next(chapterButton(QStringLiteral("下一章")))
+    , m_previous(chapterButton(UiTexts::text(UiText::PreviousChapter, ScriptChoice::kDefault)))
+    , m_next(chapterButton(UiTexts::text(UiText::NextChapter, ScriptChoice::kDefault)))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -108,6 +109,14 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
         Q_EMIT verseClicked(m_verses->verseModel()->item(row).reference);
     });
+}
+
+void ReaderBody::setScript(Script script)
+{
+    m_old->setHeading(UiTexts::text(UiText::OldTestament, script));
+    m_new->setHeading(UiTexts::text(UiText::NewTestament, script));
+    m_previous->setText(UiTexts::text(UiText::PreviousChapter, script));
+    m_next->setText(UiTexts::text(UiText::NextChapter, script));
 }
 
 void ReaderBody::rebuild()

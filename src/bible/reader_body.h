@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bible/script_choice.h"
+
 #include <QWidget>
 
 class BibleHomePageState;
@@ -22,6 +24,8 @@ public:
     explicit ReaderBody(BibleHomePageState *state, QWidget *parent = nullptr);
 
     void rebuild();
+    // The headings and button texts in the script.
+    void setScript(Script script);
 
     BookColumn *oldTestament() const { return m_old; }
     BookColumn *newTestament() const { return m_new; }

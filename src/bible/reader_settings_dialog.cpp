@@ -1,9 +1,12 @@
 #include "reader_settings_dialog.h"
 
 #include "shell/icons.h"
+#include "bible/ui_texts.h"
 #include "utils/app_config.h"
 
+#include <QButtonGroup>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,31 +16,33 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const QString ReaderSettingsDialog::kSampleText = QStringLiteral("起初，  神创造天地。");
+const QString ReaderSettingsDialog::kSampleText = UiTexts::text(UiText::SampleVerse, ScriptChoice::kDefault);
 
 namespace {
 constexpr int kCardWidth = 300;
-constexpr int kCardHeight = 200;
 constexpr double kMinSize = 12;
 constexpr double kMaxSize = 20;
 // The default text size of the application, scaled for the label and the button.
 constexpr double kEmphasis = 1.3;
 } // namespace
 
-QString ReaderSettingsDialog::labelText(double value)
+QString ReaderSettingsDialog::labelText(double value, Script script)
 {
-    return QStringLiteral("字号：") + QString::number(value, 'f', 1);
+    return UiTexts::text(UiText::FontSizeLabel, script) + QString::number(value, 'f', 1);
 }
 
-ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
+ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Script script)
     : QWidget(window)
     , m_value(fontSize)
+    , m_script(script)
+    , m_workingScript(script)
     , m_card(new QWidget(this))
     , m_label(new QLabel)
     , m_slider(new QSlider(Qt::Horizontal))
-    , m_sample(new QLabel(kSampleText))
-    , m_confirm(new QPushButton(QStringLiteral("确定")))
+    , m_sample(new QLabel(UiTexts::text(UiText::SampleVerse, script)))
+    , m_confirm(new QPushButton(UiTexts::text(UiText::Confirm, script)))
     , m_close(new QToolButton(m_card))
+    , m_scripts(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("readerSettings"));
     setGeometry(window->rect());
@@ -56,7 +61,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("设置"));
+    auto *title = new QLabel(UiTexts::text(UiText::Settings, script));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(12);
@@ -79,6 +84,29 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     blockLayout->addWidget(m_label);
     blockLayout->addWidget(m_slider);
     blockLayout->addWidget(m_sample);
+
+    // The script: two options side by side, each labelled in its own script.
+    auto *scriptRow = new QHBoxLayout;
+    scriptRow->setContentsMargins(0, 6, 0, 0);
+    scriptRow->setSpacing(6);
+    scriptRow->addStretch(1);
+    auto *scriptLabel = new QLabel(UiTexts::text(UiText::ScriptLabel, script));
+    scriptLabel->setStyleSheet(QStringLiteral("color: #666666;"));
+    scriptRow->addWidget(scriptLabel);
+    const QColor accent = AppConfig::mainQColor();
+    for (const Script option : {Script::Simplified, Script::Traditional}) {
+        auto *button = new QPushButton(ScriptChoice::label(option));
+        button->setCheckable(true);
+        button->setChecked(option == script);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 4px; padding: 2px 10px; }"
+            " QPushButton:checked { background: %1; color: white; }").arg(accent.name()));
+        m_scripts->addButton(button, int(option));
+        scriptRow->addWidget(button);
+    }
+    scriptRow->addStretch(1);
+    blockLayout->addLayout(scriptRow);
     blockLayout->addStretch(1);
     column->addWidget(block, 1);
 
@@ -97,7 +125,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     m_close->setIconSize(QSize(14, 14));
     m_close->setFixedSize(22, 22);
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setToolTip(QStringLiteral("关闭"));
+    m_close->setToolTip(UiTexts::text(UiText::Close, script));
     m_close->setStyleSheet(QStringLiteral(
         "QToolButton { background: #E0E0E0; border: none; border-radius: 11px; } QToolButton:hover { background: #D0D0D0; }"));
     m_close->move(kCardWidth - 22 - 6, 6);
@@ -105,8 +133,10 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) { setWorkingValue(value); });
     connect(m_close, &QToolButton::clicked, this, &QWidget::deleteLater);
+    connect(m_scripts, &QButtonGroup::idClicked, this, [this](int id) { setWorkingScript(Script(id)); });
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         Q_EMIT applied(m_value);
+        Q_EMIT scriptApplied(m_workingScript);
         deleteLater();
     });
 
@@ -117,10 +147,21 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     m_slider->setFocus();
 }
 
+QPushButton *ReaderSettingsDialog::scriptButton(Script script) const
+{
+    return qobject_cast<QPushButton *>(m_scripts->button(int(script)));
+}
+
+void ReaderSettingsDialog::setWorkingScript(Script script)
+{
+    m_workingScript = script;
+    m_sample->setText(UiTexts::text(UiText::SampleVerse, script));
+}
+
 void ReaderSettingsDialog::setWorkingValue(double value)
 {
     m_value = value;
-    m_label->setText(labelText(value));
+    m_label->setText(labelText(value, m_script));
     QFont sampleFont = m_sample->font();
     sampleFont.setPixelSize(qMax(1, qRound(value)));
     m_sample->setFont(sampleFont);

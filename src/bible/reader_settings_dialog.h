@@ -1,7 +1,10 @@
 #pragma once
 
+#include "bible/script_choice.h"
+
 #include <QWidget>
 
+class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -9,16 +12,21 @@ class QToolButton;
 
 // The reader's settings card, shown modally over the dimmed window: a slider
 // for the verse text size (12 to 20 in 8 steps), its label, a sample verse,
-// a close button that drops the change and "确定" that applies it.
+// the script choice (简体 / 繁體), a close button that drops the changes and
+// "确定" that applies them. The card's texts are in the reader's script; the
+// sample verse follows the working choice of script.
 class ReaderSettingsDialog : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Covers window; the working value starts at fontSize.
-    ReaderSettingsDialog(double fontSize, QWidget *window);
+    // Covers window; the working values start at fontSize and script.
+    ReaderSettingsDialog(double fontSize, QWidget *window, Script script = ScriptChoice::kDefault);
 
     double workingValue() const { return m_value; }
+    Script workingScript() const { return m_workingScript; }
+    // The option button of a script.
+    QPushButton *scriptButton(Script script) const;
     QSlider *slider() const { return m_slider; }
     QLabel *label() const { return m_label; }
     QLabel *sample() const { return m_sample; }
@@ -26,12 +34,15 @@ public:
     QToolButton *closeButton() const { return m_close; }
     QWidget *card() const { return m_card; }
 
-    static QString labelText(double value);
+    static QString labelText(double value, Script script = ScriptChoice::kDefault);
     static const QString kSampleText;
+    static constexpr int kCardHeight = 236;
 
 Q_SIGNALS:
     // "确定": the size to apply. The dialog closes itself afterwards.
     void applied(double fontSize);
+    // Sent right after applied(): the script chosen, whether or not it changed.
+    void scriptApplied(Script script);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,13 +52,17 @@ protected:
 
 private:
     void setWorkingValue(double value);
+    void setWorkingScript(Script script);
     void placeCard();
 
     double m_value;
+    Script m_script;        // the reader's: the card's own texts
+    Script m_workingScript; // the choice, applied by "确定"
     QWidget *m_card;
     QLabel *m_label;
     QSlider *m_slider;
     QLabel *m_sample;
     QPushButton *m_confirm;
     QToolButton *m_close;
+    QButtonGroup *m_scripts;
 };

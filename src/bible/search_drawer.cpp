@@ -3,12 +3,15 @@
 #include "shell/icons.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/search_results_view.h"
+#include "bible/ui_texts.h"
 #include "utils/app_config.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -20,6 +23,8 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     , m_box(new QLineEdit)
     , m_magnifier(new QToolButton)
     , m_results(new SearchResultsView)
+    , m_scopeBar(new QWidget)
+    , m_scopes(new QButtonGroup(this))
     , m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("searchDrawer"));
@@ -46,17 +51,41 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     m_magnifier->setIconSize(QSize(20, 20));
     m_magnifier->setAutoRaise(true);
     m_magnifier->setCursor(Qt::PointingHandCursor);
-    m_magnifier->setToolTip(QStringLiteral("搜索"));
+    m_magnifier->setToolTip(UiTexts::text(UiText::Search, ScriptChoice::kDefault));
     m_magnifier->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     row->addWidget(m_magnifier);
-    m_box->setPlaceholderText(QStringLiteral("请输入关键词"));
+    m_box->setPlaceholderText(UiTexts::text(UiText::SearchHint, ScriptChoice::kDefault));
     m_box->setFrame(false);
     m_box->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     row->addWidget(m_box, 1);
     column->addSpacing(10);
     column->addWidget(box, 0, Qt::AlignLeft);
     column->addSpacing(10);
+
+    // Scope chips: each narrows the shown results and tells how many verses
+    // it holds.
+    auto *chips = new QHBoxLayout(m_scopeBar);
+    chips->setContentsMargins(0, 0, 0, 6);
+    chips->setSpacing(4);
+    const QString accent = AppConfig::mainQColor().name();
+    for (const SearchScope scope : SearchScopes::kAll) {
+        auto *chip = new QPushButton;
+        chip->setCheckable(true);
+        chip->setChecked(scope == SearchScope::All);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setStyleSheet(QStringLiteral(
+            "QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 11px;"
+            " padding: 2px 6px; font-size: 12px; } QPushButton:checked { background: %1; color: white; }").arg(accent));
+        m_scopes->addButton(chip, int(scope));
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    m_scopeBar->hide();
+    column->addWidget(m_scopeBar);
     column->addWidget(m_results, 1);
+    connect(m_scopes, &QButtonGroup::idClicked, this, [this](int id) { m_state->setSearchScope(SearchScope(id)); });
+    connect(m_state, &BibleHomePageState::searchScopeChanged, this, &SearchDrawer::showScope);
 
     connect(m_box, &QLineEdit::returnPressed, this, &SearchDrawer::submit);
     connect(m_magnifier, &QToolButton::clicked, this, &SearchDrawer::submit);
@@ -115,6 +144,36 @@ void SearchDrawer::submit()
     m_state->queryDbByKeyWord(m_state->keyword);
 }
 
+QPushButton *SearchDrawer::scopeChip(SearchScope scope) const
+{
+    return qobject_cast<QPushButton *>(m_scopes->button(int(scope)));
+}
+
+void SearchDrawer::setScript(Script script)
+{
+    m_box->setPlaceholderText(UiTexts::text(UiText::SearchHint, script));
+    m_magnifier->setToolTip(UiTexts::text(UiText::Search, script));
+    showScope();
+}
+
+void SearchDrawer::showScope()
+{
+    const qint64 current = m_state->volumeSN;
+    const SearchScope chosen = m_state->searchScope();
+    m_results->resultsModel()->setScope(chosen, current);
+    scopeChip(chosen)->setChecked(true);
+    if (m_searchVersion == 0 || m_searchVersion == ~quint64(0))
+        return; // no search has ended yet: no chips
+    const Labels labels{m_searchVersion, current, m_state->script()};
+    if (labels == m_labels)
+        return;
+    m_labels = labels;
+    const SearchScopes::Counts counts = SearchScopes::count(m_state->searchVerseList, current);
+    for (const SearchScope scope : SearchScopes::kAll)
+        scopeChip(scope)->setText(SearchScopes::chipText(scope, counts.of(scope), labels.script));
+    m_scopeBar->show();
+}
+
 void SearchDrawer::rebuild()
 {
     if (m_searchVersion != m_state->searchVersion) {
@@ -122,6 +181,7 @@ void SearchDrawer::rebuild()
         m_results->resultsModel()->setResults(m_state->searchVerseList, m_state->shortNames());
         m_fontSize = 0; // the highlight table came with the new results
     }
+    showScope();
     if (m_fontSize != m_state->fontSize) {
         m_fontSize = m_state->fontSize;
         m_results->setStyleSource(m_state->fontSize, &m_state->highlightWords);

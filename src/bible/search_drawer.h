@@ -1,9 +1,14 @@
 #pragma once
 
+#include "bible/script_choice.h"
+#include "bible/search_scope.h"
+
 #include <QWidget>
 
 class BibleHomePageState;
+class QButtonGroup;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QVariantAnimation;
 class SearchResultsView;
@@ -26,11 +31,16 @@ public:
     QToolButton *magnifier() const { return m_magnifier; }
     SearchResultsView *results() const { return m_results; }
     QWidget *panel() const { return m_panel; }
+    // The scope chips above the results; hidden until the first search ends.
+    QWidget *scopeBar() const { return m_scopeBar; }
+    QPushButton *scopeChip(SearchScope scope) const;
 
     // Trims the box's text into the state's keyword and runs the search.
     void submit();
     // Brings the results in line with the state after a rebuild.
     void rebuild();
+    // The drawer's texts in the script.
+    void setScript(Script script);
 
     static constexpr int kPanelWidth = 304;
     static constexpr int kSlideMs = 250;
@@ -43,15 +53,27 @@ protected:
 
 private:
     void place(double shown);
+    void showScope();
 
     BibleHomePageState *m_state;
     QWidget *m_panel;
     QLineEdit *m_box;
     QToolButton *m_magnifier;
     SearchResultsView *m_results;
+    QWidget *m_scopeBar;
+    QButtonGroup *m_scopes;
     QVariantAnimation *m_slide;
     double m_shown = 0; // 0 closed .. 1 open
     bool m_open = false;
     quint64 m_searchVersion = ~quint64(0);
+    // What the chips' texts were made from.
+    struct Labels
+    {
+        quint64 searchVersion = ~quint64(0);
+        qint64 currentVolumeSN = 0;
+        Script script = ScriptChoice::kDefault;
+        friend bool operator==(const Labels &, const Labels &) = default;
+    };
+    Labels m_labels;
     double m_fontSize = 0;
 };

@@ -72,19 +72,43 @@ void SearchResultsModel::setResults(const RowList &rows, const QStringList &shor
         item.text = head + row.value(QStringLiteral("Lection")).toString();
         m_items.push_back(std::move(item));
     }
+    selectShown();
     endResetModel();
+}
+
+void SearchResultsModel::setScope(SearchScope scope, qint64 currentVolumeSN)
+{
+    if (scope == m_scope && (currentVolumeSN == m_currentVolumeSN || scope != SearchScope::CurrentBook)) {
+        m_currentVolumeSN = currentVolumeSN;
+        return;
+    }
+    beginResetModel();
+    m_scope = scope;
+    m_currentVolumeSN = currentVolumeSN;
+    selectShown();
+    endResetModel();
+}
+
+void SearchResultsModel::selectShown()
+{
+    m_shown.clear();
+    m_shown.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (SearchScopes::contains(m_scope, m_items[i].volumeSN, m_currentVolumeSN))
+            m_shown.push_back(i);
+    }
 }
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    return m_items[size_t(index.row())].text;
+    return item(index.row()).text;
 }
 
 // Measures and paints a row from one text layout, made for the width the row

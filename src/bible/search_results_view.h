@@ -2,6 +2,7 @@
 
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/search_scope.h"
 #include "bible/text_row.h"
 
 #include <QAbstractListModel>
@@ -33,6 +34,9 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setResults(const RowList &rows, const QStringList &shortNames);
+    // Shows only the results within a scope; currentVolumeSN is the book
+    // being read. Every result stays in the model.
+    void setScope(SearchScope scope, qint64 currentVolumeSN);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
@@ -43,10 +47,15 @@ public:
         QString text; // prefix + Lection
         int prefixLength = 0;
     };
-    const Item &item(int row) const { return m_items[size_t(row)]; }
+    const Item &item(int row) const { return m_items[m_shown[size_t(row)]]; }
 
 private:
+    void selectShown();
+
     std::vector<Item> m_items;
+    std::vector<size_t> m_shown; // the items in scope, in order
+    SearchScope m_scope = SearchScope::All;
+    qint64 m_currentVolumeSN = 0;
 };
 
 // The lazy result list of the search drawer.

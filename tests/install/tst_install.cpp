@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("program") << "bin/pelmora" << 0;
         QTest::newRow("content service") << "bin/pelmora-content-service" << 0;
         QTest::newRow("database asset") << "share/pelmora/assets/bible.db" << 0;
+        QTest::newRow("traditional database asset") << "share/pelmora/assets/bible_hant.db" << 0;
         QTest::newRow("credits") << "share/pelmora/CREDITS" << 0;
         QTest::newRow("desktop entry") << "share/applications/" + kAppId + ".desktop" << 0;
         QTest::newRow("metainfo") << "share/metainfo/" + kAppId + ".metainfo.xml" << 0;

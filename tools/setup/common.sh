@@ -7,6 +7,7 @@ PELMORA_PACKAGES=(
   qcoro-qt6-dev
   libmicrohttpd-dev
   libvlc-dev vlc-plugin-base
+  libopencc-dev libopencc-data
   fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont
   ffmpeg
   libbenchmark-dev

@@ -1,0 +1,96 @@
+// Shows the reader for a look under Xvfb:
+//   reader_screens_driver SCRIPT [WIDTHxHEIGHT] [KEYWORD] [settings]
+// SCRIPT is hans or hant. The reader shows Matthew 1 with its first verse
+// selected and the search drawer open with the results of KEYWORD (耶稣
+// unless told) and their scope chips; with "settings" the settings card is
+// open instead of the drawer. Prints "READY" once the scene stands and
+// keeps the window up for a few seconds. The window is 600 × 500 unless told.
+
+#include "app/home_page.h"
+#include "app/my_app.h"
+#include "bible/bible_database.h"
+#include "bible/bible_home_page.h"
+#include "bible/bible_home_page_state.h"
+#include "bible/reader_body.h"
+#include "bible/search_drawer.h"
+#include "bible/verse_list_view.h"
+#include "utils/preference_store.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const Script script = args.value(0) == QLatin1String("hant") ? Script::Traditional : Script::Simplified;
+    QSize size(600, 500);
+    if (args.size() > 1) {
+        const QStringList wh = args[1].split(QLatin1Char('x'));
+        if (wh.size() == 2)
+            size = QSize(wh[0].toInt(), wh[1].toInt());
+    }
+    const QString keyword = args.size() > 2 ? args[2] : QStringLiteral("耶稣");
+    const bool settings = args.contains(QLatin1String("settings"));
+
+    QTemporaryDir dir;
+    QStandardPaths::setTestModeEnabled(true);
+    PreferenceStore::instance().setFilePath(dir.filePath(QStringLiteral("preferences.conf")));
+    const QString assets = QCoreApplication::applicationDirPath() + QStringLiteral("/assets/");
+    BibleDatabase::setAssetPath(Script::Simplified, assets + QStringLiteral("bible.db"));
+    BibleDatabase::setAssetPath(Script::Traditional, assets + QStringLiteral("bible_hant.db"));
+    HomePage::setStartSequenceEnabled(false); // no service check against whatever listens
+
+    MyApp root;
+    root.resize(size);
+    root.show();
+    BibleHomePage *reader = root.homePage()->reader();
+    BibleHomePageState *state = reader->state();
+    if (!waitFor([&] { return reader->readerBody() && !state->verseList.isEmpty(); }))
+        return 1;
+    if (script != state->script()) {
+        state->setScript(script);
+        waitFor([&] { return state->script() == script; });
+    }
+    reader->selectBook(39);
+    waitFor([&] { return state->shownVolumeSN == 40; });
+    if (!settings) // (the copy's toast would cover the card)
+        reader->clickVerse(reader->readerBody()->verseList()->verseModel()->item(0).reference);
+    if (settings) {
+        reader->openSettings();
+    } else {
+        reader->openSearch();
+        reader->searchDrawer()->searchBox()->setText(keyword);
+        reader->searchDrawer()->submit();
+        waitFor([&] { return state->searchVersion > 0; });
+    }
+    QTimer::singleShot(1000, [] {
+        std::printf("READY\n");
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(9000, &app, &QApplication::quit);
+    return app.exec();
+}

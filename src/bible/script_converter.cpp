@@ -1,0 +1,126 @@
+#include "script_converter.h"
+
+#include "utils/debug_log.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QtConcurrent>
+
+#include <opencc.h>
+
+namespace {
+
+const opencc_t kNotOpened = reinterpret_cast<opencc_t>(-1);
+
+// One OpenCC converter, opened at first use. OpenCC's conversion only reads
+// its dictionaries, but its C interface makes no promise about threads: one
+// call at a time per converter.
+class Converter
+{
+public:
+    explicit Converter(const char *config)
+        : m_config(config)
+    {
+    }
+    ~Converter()
+    {
+        if (m_handle != nullptr && m_handle != kNotOpened)
+            opencc_close(m_handle);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    QString convert(const QString &text)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!open())
+            return text;
+        const QByteArray utf8 = text.toUtf8();
+        char *converted = opencc_convert_utf8(m_handle, utf8.constData(), size_t(utf8.size()));
+        if (!converted) {
+            DebugLog::line(QStringLiteral("OpenCC ") + QLatin1String(m_config) + QStringLiteral(": ")
+                           + QString::fromUtf8(opencc_error()));
+            return text;
+        }
+        const QString result = QString::fromUtf8(converted);
+        opencc_convert_utf8_free(converted);
+        return result;
+    }
+
+    void load()
+    {
+        QMutexLocker lock(&m_mutex);
+        open();
+    }
+
+private:
+    // Under m_mutex.
+    bool open()
+    {
+        if (m_handle == nullptr) {
+            m_handle = opencc_open(m_config);
+            if (m_handle == kNotOpened)
+                DebugLog::line(QStringLiteral("OpenCC ") + QLatin1String(m_config) + QStringLiteral(" cannot be opened: ")
+                               + QString::fromUtf8(opencc_error()));
+        }
+        return m_handle != kNotOpened;
+    }
+
+    const char *m_config;
+    QMutex m_mutex;
+    opencc_t m_handle = nullptr;
+};
+
+Converter &converterTo(Script target)
+{
+    static Converter toTraditional("s2t.json");
+    static Converter toSimplified("t2s.json");
+    return target == Script::Traditional ? toTraditional : toSimplified;
+}
+
+// The code points the two texts write differently where OpenCC keeps them.
+void writePunctuationOf(QString &text, Script target)
+{
+    static const std::pair<QChar, QChar> kPairs[] = {
+        {QChar(0x30FB), QChar(0x2027)}, // name joiner: ・ (simplified), ‧ (traditional)
+        {QChar(0x2015), QChar(0x2500)}, // dash: ― (simplified), ─ (traditional)
+    };
+    for (const auto &[simplified, traditional] : kPairs) {
+        if (target == Script::Traditional)
+            text.replace(simplified, traditional);
+        else
+            text.replace(traditional, simplified);
+    }
+}
+
+} // namespace
+
+namespace ScriptConverter {
+
+QString toScript(const QString &text, Script target)
+{
+    if (text.isEmpty())
+        return text;
+    QString converted = converterTo(target).convert(text);
+    writePunctuationOf(converted, target);
+    return converted;
+}
+
+QStringList keywordForms(const QString &keyword, Script shown)
+{
+    QStringList forms{keyword};
+    const QString converted = toScript(keyword, shown);
+    if (!converted.isEmpty() && converted != keyword)
+        forms.append(converted);
+    return forms;
+}
+
+QFuture<void> preload()
+{
+    return QtConcurrent::run([] {
+        converterTo(Script::Traditional).load();
+        converterTo(Script::Simplified).load();
+    });
+}
+
+} // namespace ScriptConverter

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The characters a database's verse text uses: a form of a keyword holding a
+// character the text never uses cannot be found in it, and needs no search.
+class TextCharacters
+{
+public:
+    // Reads every verse of the database at path; blocking, for a worker. A
+    // database that cannot be read gives an unknown set.
+    static TextCharacters read(const QString &databasePath);
+
+    bool isKnown() const { return !m_used.empty(); }
+    // Whether text can occur in a verse. ASCII always can (a LIKE pattern
+    // folds its letter case and treats % and _ as wildcards); anything else
+    // only when the text uses it. An unknown set says yes to everything.
+    bool canOccur(const QString &text) const;
+
+private:
+    std::vector<bool> m_used; // by code point; empty: unknown
+};

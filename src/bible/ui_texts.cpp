@@ -1,0 +1,74 @@
+#include "ui_texts.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+struct Entry
+{
+    UiText id;
+    const char16_t *simplified;
+    const char16_t *traditional;
+};
+
+// One row per text; the rows stand in the order of the enum.
+constexpr std::array kTable{
+    Entry{UiText::ReaderTitle, u"圣经和合本", u"聖經和合本"},
+    Entry{UiText::VideoCenter, u"视频中心", u"視頻中心"},
+    Entry{UiText::Search, u"搜索", u"搜索"},
+    Entry{UiText::Settings, u"设置", u"設置"},
+    Entry{UiText::CheckForUpdates, u"检查更新", u"檢查更新"},
+    Entry{UiText::OldTestament, u"旧约", u"舊約"},
+    Entry{UiText::NewTestament, u"新约", u"新約"},
+    Entry{UiText::PreviousChapter, u"上一章", u"上一章"},
+    Entry{UiText::NextChapter, u"下一章", u"下一章"},
+    Entry{UiText::FontSizeLabel, u"字号：", u"字號："},
+    Entry{UiText::ScriptLabel, u"字体：", u"字體："},
+    // Two spaces after the comma, as the sample has always read.
+    Entry{UiText::SampleVerse, u"起初，  神创造天地。", u"起初，  神創造天地。"},
+    Entry{UiText::Confirm, u"确定", u"確定"},
+    Entry{UiText::Close, u"关闭", u"關閉"},
+    Entry{UiText::SearchHint, u"请输入关键词", u"請輸入關鍵詞"},
+    Entry{UiText::Copied, u" 已复制到粘贴板 ", u" 已複製到粘貼板 "},
+    Entry{UiText::DataReadError, u"数据读取出错，请稍后重试", u"數據讀取出錯，請稍後重試"},
+    Entry{UiText::ScopeAll, u"全部", u"全部"},
+    Entry{UiText::ScopeCurrentBook, u"本书", u"本書"},
+};
+
+constexpr bool tableIsInEnumOrder()
+{
+    for (std::size_t i = 0; i < kTable.size(); ++i) {
+        if (static_cast<std::size_t>(kTable[i].id) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::ScopeCurrentBook) + 1);
+
+QString fromTable(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+} // namespace
+
+namespace UiTexts {
+
+QString text(UiText id, Script script)
+{
+    const Entry &entry = kTable[static_cast<std::size_t>(id)];
+    return fromTable(script == Script::Traditional ? entry.traditional : entry.simplified);
+}
+
+QString inScript(const QString &simplified, Script script)
+{
+    for (const Entry &entry : kTable) {
+        if (simplified == fromTable(entry.simplified))
+            return script == Script::Traditional ? fromTable(entry.traditional) : simplified;
+    }
+    return simplified;
+}
+
+} // namespace UiTexts
