@@ -52,13 +52,28 @@ public:
     void openSearch();
     void openSettings();
     void openVideoHome();
+    // The reader's key commands, as their keys run them.
+    void copySelection();
+    void selectWholeChapter();
+    void findWithKeyboard();
+    void stepFontSize(double size);
 
 Q_SIGNALS:
     void upgradeRequested();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
     void applyFontSize(double size);
+    void writeToClipboard(const QString &copy);
+    // Keeps the shown chapter and the verse at the top of the list for the next start.
+    void rememberPosition();
+    // After a rebuild: the start's verse to the top, and a new chapter kept.
+    void followShownChapter();
 
     QString m_title;
     BibleHomePageState *m_state;
@@ -70,4 +85,7 @@ private:
     QToolButton *m_searchButton;
     QToolButton *m_settingsButton;
     QToolButton *m_upgradeButton;
+    QPointer<QWidget> m_watchedWindow;
+    qint64 m_keptVolume = 0;
+    qint64 m_keptChapter = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bible/bible_database.h"
+#include "bible/reading_position.h"
 
 #include <QColor>
 #include <QObject>
@@ -75,6 +76,11 @@ public:
     QStringList properNames;
     bool multiSelectMode = false;
     QStringList selectedVerses;
+    // Whether the start opens the place last shown (else book 1, chapter 1).
+    bool resumeReading = true;
+    // The verse the first chapter is to show at the top of the verse list;
+    // 0 once shown, or when the start opens at the top.
+    qint64 startTopVerse = 0;
 
     // Bumped whenever the matching list is replaced, so views rebuild only
     // what changed.
@@ -87,6 +93,15 @@ public:
     // A click on a verse: changes the selection by the selection rules and
     // returns the text to copy (empty: nothing to copy).
     QString clickVerse(const QString &reference);
+    // Every verse of the shown chapter becomes the selection, in verse order.
+    void selectWholeChapter();
+
+    // Keeps the shown chapter, with the verse at the top of the verse list,
+    // as the place to open at the next start. Nothing is written when the
+    // place is the one kept last.
+    void rememberPosition(qint64 topVerse);
+    // Stores the choice of opening at the last place.
+    void setResumeReading(bool resume);
 
 Q_SIGNALS:
     void changed();                       // rebuild the screen
@@ -105,4 +120,11 @@ private:
     // Stores the verse, title and name rows of a chapter load; whether the
     // verses and titles arrived.
     bool storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter);
+    // Reads the choice and the place to open at; sets volumeSN/chapterSN.
+    QCoro::Task<> readStartPosition();
+
+    // The stored place the start opens at, until the book list shows
+    // whether it exists.
+    std::optional<ReadingPosition> m_resumeFrom;
+    std::optional<ReadingPosition> m_remembered;
 };

@@ -4,6 +4,7 @@
 #include "bible/book_column.h"
 #include "bible/chapter_grid.h"
 #include "bible/multi_select_keys.h"
+#include "bible/reader_keys.h"
 #include "bible/verse_list_view.h"
 #include "utils/app_config.h"
 #include "utils/debug_log.h"
@@ -68,7 +69,6 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     , m_previous(chapterButton(QStringLiteral("上一章")))
     , m_next(chapterButton(QStringLiteral("下一章")))
 {
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
 
     auto *row = new QHBoxLayout(this);
@@ -103,6 +103,15 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     connect(m_new, &BookColumn::bookClicked, this, &ReaderBody::bookClicked);
     connect(m_grid->grid(), &ChapterGrid::chapterClicked, this, &ReaderBody::chapterClicked);
     connect(m_grid, &ChapterGridArea::keyPressUsed, this, [this](QKeyEvent *event) { keyEvent(event, true); });
+    connect(m_old, &BookColumn::keyPressUsed, this, [this](QKeyEvent *event) { keyEvent(event, true); });
+    connect(m_new, &BookColumn::keyPressUsed, this, [this](QKeyEvent *event) { keyEvent(event, true); });
+    setTabOrder(m_old->list(), m_new->list());
+    setTabOrder(m_new->list(), m_grid);
+    setTabOrder(m_grid, m_verses);
+    // The body asks for the focus for its key listener; the verse list takes
+    // it, and its keys come back here.
+    setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_verses);
     connect(m_previous, &QPushButton::clicked, this, &ReaderBody::previousClicked);
     connect(m_next, &QPushButton::clicked, this, &ReaderBody::nextClicked);
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
@@ -173,7 +182,52 @@ void ReaderBody::keyEvent(QKeyEvent *event, bool down)
 void ReaderBody::keyPressEvent(QKeyEvent *event)
 {
     keyEvent(event, true);
+    if (readingKey(event)) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool ReaderBody::readingKey(QKeyEvent *event)
+{
+    using ReaderKeys::Action;
+    Action action = ReaderKeys::actionFor(event);
+    if (!ReaderKeys::isReadingKey(action))
+        return false;
+    QScrollBar *bar = m_verses->verticalScrollBar();
+    action = ReaderKeys::pageKeyAt(action, bar->value() <= bar->minimum(), bar->value() >= bar->maximum());
+    switch (action) {
+    case Action::PreviousChapter:
+        Q_EMIT previousClicked();
+        break;
+    case Action::NextChapter:
+        Q_EMIT nextClicked();
+        break;
+    case Action::LineUp:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Action::LineDown:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Action::PageUp:
+    case Action::ScreenUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Action::PageDown:
+    case Action::ScreenDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Action::Top:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case Action::Bottom:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        return false;
+    }
+    return true;
 }
 
 void ReaderBody::keyReleaseEvent(QKeyEvent *event)

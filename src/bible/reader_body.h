@@ -14,6 +14,12 @@ class VerseListView;
 // (book name, chapter grid, verses, chapter buttons). It is also the key
 // listener that tracks the Control keys, and the pointer region whose enter
 // and exit are logged. It draws the state and reports clicks.
+//
+// Keyboard: Tab goes through the book columns, the chapter grid and the
+// verse list, which holds the focus at first (the body's own focus goes to
+// it). Keys a column or the grid uses stay there; the reading keys (arrows,
+// page keys, Space, Home, End) scroll the verses and step chapters; the rest
+// goes on to the page.
 class ReaderBody : public QWidget
 {
     Q_OBJECT
@@ -53,6 +59,8 @@ protected:
 
 private:
     void keyEvent(QKeyEvent *event, bool down);
+    // Runs a reading key; whether the key was one.
+    bool readingKey(QKeyEvent *event);
 
     BibleHomePageState *m_state;
     BookColumn *m_old;

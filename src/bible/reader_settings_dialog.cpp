@@ -3,6 +3,7 @@
 #include "shell/icons.h"
 #include "utils/app_config.h"
 
+#include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,10 +15,12 @@
 #include <QVBoxLayout>
 
 const QString ReaderSettingsDialog::kSampleText = QStringLiteral("起初，  神创造天地。");
+const QString ReaderSettingsDialog::kResumeText = QStringLiteral("启动时打开上次阅读的位置");
 
 namespace {
 constexpr int kCardWidth = 300;
-constexpr int kCardHeight = 200;
+// Room for the size block and, under it, the choice of where to open.
+constexpr int kCardHeight = 232;
 constexpr double kMinSize = 12;
 constexpr double kMaxSize = 20;
 // The default text size of the application, scaled for the label and the button.
@@ -38,6 +41,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     , m_sample(new QLabel(kSampleText))
     , m_confirm(new QPushButton(QStringLiteral("确定")))
     , m_close(new QToolButton(m_card))
+    , m_resume(new QCheckBox(kResumeText))
 {
     setObjectName(QStringLiteral("readerSettings"));
     setGeometry(window->rect());
@@ -80,6 +84,10 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     blockLayout->addWidget(m_slider);
     blockLayout->addWidget(m_sample);
     blockLayout->addStretch(1);
+    m_resume->setChecked(true);
+    m_resume->setCursor(Qt::PointingHandCursor);
+    blockLayout->addWidget(m_resume, 0, Qt::AlignHCenter);
+    blockLayout->addSpacing(4);
     column->addWidget(block, 1);
 
     m_confirm->setFixedHeight(40);
@@ -106,6 +114,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) { setWorkingValue(value); });
     connect(m_close, &QToolButton::clicked, this, &QWidget::deleteLater);
     connect(m_confirm, &QPushButton::clicked, this, [this] {
+        Q_EMIT resumeReadingApplied(m_resume->isChecked());
         Q_EMIT applied(m_value);
         deleteLater();
     });
@@ -115,6 +124,11 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     show();
     raise();
     m_slider->setFocus();
+}
+
+void ReaderSettingsDialog::setResumeReading(bool resume)
+{
+    m_resume->setChecked(resume);
 }
 
 void ReaderSettingsDialog::setWorkingValue(double value)

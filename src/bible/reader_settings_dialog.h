@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -9,7 +10,8 @@ class QToolButton;
 
 // The reader's settings card, shown modally over the dimmed window: a slider
 // for the verse text size (12 to 20 in 8 steps), its label, a sample verse,
-// a close button that drops the change and "确定" that applies it.
+// the choice of opening at the place last read, a close button that drops
+// the changes and "确定" that applies them.
 class ReaderSettingsDialog : public QWidget
 {
     Q_OBJECT
@@ -24,14 +26,19 @@ public:
     QLabel *sample() const { return m_sample; }
     QPushButton *confirmButton() const { return m_confirm; }
     QToolButton *closeButton() const { return m_close; }
+    QCheckBox *resumeBox() const { return m_resume; }
+    void setResumeReading(bool resume);
     QWidget *card() const { return m_card; }
 
     static QString labelText(double value);
     static const QString kSampleText;
+    static const QString kResumeText;
 
 Q_SIGNALS:
     // "确定": the size to apply. The dialog closes itself afterwards.
     void applied(double fontSize);
+    // "确定": whether to open at the place last read (sent before applied).
+    void resumeReadingApplied(bool resume);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,4 +57,5 @@ private:
     QLabel *m_sample;
     QPushButton *m_confirm;
     QToolButton *m_close;
+    QCheckBox *m_resume;
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The reader's preference keys, each named once.
+namespace ReaderPreferences {
+
+// The verse text size, a floating-point number from 12 to 20.
+inline const QString kFontSize = QStringLiteral("fontSize");
+// The place last shown: a text, see ReadingPosition.
+inline const QString kReadingPosition = QStringLiteral("readingPosition");
+// Whether the reader opens at that place (boolean; absent means yes).
+inline const QString kResumeReading = QStringLiteral("resumeReading");
+
+} // namespace ReaderPreferences
