@@ -72,7 +72,7 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_drawer = new SearchDrawer(m_state, this);
     connect(m_drawer, &SearchDrawer::closed, this, [this] {
         if (m_body && (!QApplication::focusWidget() || m_drawer->isAncestorOf(QApplication::focusWidget())))
-            m_body->setFocus();
+            m_body->takeFocus();
     });
     connect(m_state, &BibleHomePageState::changed, this, &BibleHomePage::rebuild);
     // The platform's quit entry ends the run without closing the window.
@@ -100,7 +100,7 @@ void BibleHomePage::rebuild()
             connect(m_body, &ReaderBody::nextClicked, this, [this] { nextChapter(); });
             connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
             m_bodyStack->setCurrentWidget(m_body);
-            m_body->setFocus(); // the key listener asks for focus when it is built
+            m_body->takeFocus(); // the key listener asks for focus when it is built
         }
         m_body->rebuild();
         followShownChapter();
@@ -175,7 +175,7 @@ void BibleHomePage::clickVerse(const QString &reference)
         writeToClipboard(copy);
     rebuild();
     if (m_body)
-        m_body->setFocus();
+        m_body->takeFocus();
 }
 
 void BibleHomePage::writeToClipboard(const QString &copy)
@@ -280,7 +280,7 @@ void BibleHomePage::openSettings()
     connect(m_settings, &ReaderSettingsDialog::applied, this, &BibleHomePage::applyFontSize);
     connect(m_settings, &QObject::destroyed, this, [this] {
         if (m_body)
-            m_body->setFocus();
+            m_body->takeFocus();
     });
 }
 

@@ -108,10 +108,10 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     setTabOrder(m_old->list(), m_new->list());
     setTabOrder(m_new->list(), m_grid);
     setTabOrder(m_grid, m_verses);
-    // The body asks for the focus for its key listener; the verse list takes
-    // it, and its keys come back here.
+    // The verse list holds the focus for the key listener (see takeFocus);
+    // no focus proxy, since Tab would then leave the body from the proxy and
+    // never reach the columns and the grid.
     setFocusPolicy(Qt::NoFocus);
-    setFocusProxy(m_verses);
     connect(m_previous, &QPushButton::clicked, this, &ReaderBody::previousClicked);
     connect(m_next, &QPushButton::clicked, this, &ReaderBody::nextClicked);
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
@@ -157,6 +157,16 @@ void ReaderBody::rebuild()
     const QColor main = AppConfig::mainQColor();
     paintButton(m_previous, s.chapterSN < 2 ? kInactiveGrey : main);
     paintButton(m_next, s.chapterSN < chapters ? main : kInactiveGrey);
+}
+
+void ReaderBody::takeFocus()
+{
+    m_verses->setFocus();
+}
+
+bool ReaderBody::hasReaderFocus() const
+{
+    return m_verses->hasFocus();
 }
 
 ChapterGrid *ReaderBody::chapterGrid() const

@@ -16,8 +16,7 @@ class VerseListView;
 // and exit are logged. It draws the state and reports clicks.
 //
 // Keyboard: Tab goes through the book columns, the chapter grid and the
-// verse list, which holds the focus at first (the body's own focus goes to
-// it). Keys a column or the grid uses stay there; the reading keys (arrows,
+// verse list, which holds the focus whenever the body asks for it. Keys a column or the grid uses stay there; the reading keys (arrows,
 // page keys, Space, Home, End) scroll the verses and step chapters; the rest
 // goes on to the page.
 class ReaderBody : public QWidget
@@ -28,6 +27,10 @@ public:
     explicit ReaderBody(BibleHomePageState *state, QWidget *parent = nullptr);
 
     void rebuild();
+    // The key listener asks for the focus: the verse list takes it, and the
+    // keys it does not use come back here.
+    void takeFocus();
+    bool hasReaderFocus() const;
 
     BookColumn *oldTestament() const { return m_old; }
     BookColumn *newTestament() const { return m_new; }

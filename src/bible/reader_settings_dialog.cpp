@@ -20,7 +20,7 @@ const QString ReaderSettingsDialog::kResumeText = QStringLiteral("启动时打�
 namespace {
 constexpr int kCardWidth = 300;
 // Room for the size block and, under it, the choice of where to open.
-constexpr int kCardHeight = 232;
+constexpr int kCardHeight = 224;
 constexpr double kMinSize = 12;
 constexpr double kMaxSize = 20;
 // The default text size of the application, scaled for the label and the button.
@@ -83,11 +83,11 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window)
     blockLayout->addWidget(m_label);
     blockLayout->addWidget(m_slider);
     blockLayout->addWidget(m_sample);
-    blockLayout->addStretch(1);
+    blockLayout->addSpacing(8);
     m_resume->setChecked(true);
     m_resume->setCursor(Qt::PointingHandCursor);
     blockLayout->addWidget(m_resume, 0, Qt::AlignHCenter);
-    blockLayout->addSpacing(4);
+    blockLayout->addStretch(1);
     column->addWidget(block, 1);
 
     m_confirm->setFixedHeight(40);

@@ -379,6 +379,10 @@ private Q_SLOTS:
             type(Qt::Key_Tab);
             QVERIFY2(stops[i]->hasFocus(), qPrintable(QString::number(i)));
         }
+        // Round the window (the toolbar's buttons) and back to the columns.
+        for (int i = 0; i < 10 && !oldBooks->hasFocus(); ++i)
+            type(Qt::Key_Tab);
+        QVERIFY(oldBooks->hasFocus());
         // And back.
         verses()->setFocus(Qt::TabFocusReason);
         type(Qt::Key_Backtab, Qt::ShiftModifier);

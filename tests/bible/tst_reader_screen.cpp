@@ -208,7 +208,7 @@ private Q_SLOTS:
         reader()->searchDrawer()->close();
         QTRY_VERIFY(!reader()->searchDrawer()->isVisible());
         clickVerse(2);
-        QVERIFY(body()->hasFocus());
+        QVERIFY(body()->hasReaderFocus());
         QCOMPARE(state()->selectedVerses.size(), 1); // not in multi-select any more
     }
 
