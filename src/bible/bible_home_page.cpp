@@ -111,8 +111,8 @@ void BibleHomePage::rebuild()
 
 void BibleHomePage::followShownChapter()
 {
-    if (m_state->startTopVerse > 0)
-        m_body->verseList()->showVerseAtTop(std::exchange(m_state->startTopVerse, 0));
+    if (const qint64 verse = m_state->takeStartTopVerse(); verse > 0)
+        m_body->verseList()->showVerseAtTop(verse);
     const bool first = m_keptVolume == 0;
     if (m_keptVolume == m_state->shownVolumeSN && m_keptChapter == m_state->shownChapterSN)
         return;

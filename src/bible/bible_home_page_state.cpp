@@ -172,7 +172,7 @@ QCoro::Task<> BibleHomePageState::initDb()
         const QString problem = resumeFrom->problemIn(bookList);
         if (problem.isEmpty()) {
             DebugLog::line(QStringLiteral("reading position "), resumeFrom->debugValue());
-            startTopVerse = resumeFrom->verseSN;
+            m_startTopVerse = resumeFrom->verseSN;
         } else {
             DebugLog::line(QStringLiteral("reading position ignored: ") + problem);
             // Only the start has moved the reader so far.
@@ -186,7 +186,7 @@ QCoro::Task<> BibleHomePageState::initDb()
                 chapterResults = results.mid(4, 3);
         }
     }
-    m_remembered = ReadingPosition{shownVolume, shownChapter, startTopVerse > 0 ? startTopVerse : 1};
+    m_remembered = ReadingPosition{shownVolume, shownChapter, m_startTopVerse > 0 ? m_startTopVerse : 1};
     if (storeChapter(chapterResults, shownVolume, shownChapter))
         rebuild();
 }

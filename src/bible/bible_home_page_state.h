@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // How one text of a highlight table is drawn, and what a click on it does.
 struct Highlight
@@ -78,9 +79,6 @@ public:
     QStringList selectedVerses;
     // Whether the start opens the place last shown (else book 1, chapter 1).
     bool resumeReading = true;
-    // The verse the first chapter is to show at the top of the verse list;
-    // 0 once shown, or when the start opens at the top.
-    qint64 startTopVerse = 0;
 
     // Bumped whenever the matching list is replaced, so views rebuild only
     // what changed.
@@ -102,6 +100,9 @@ public:
     void rememberPosition(qint64 topVerse);
     // Stores the choice of opening at the last place.
     void setResumeReading(bool resume);
+    // The verse the start's chapter is to show at the top of the verse list,
+    // handed out once; 0 when the start opens at the top.
+    qint64 takeStartTopVerse() { return std::exchange(m_startTopVerse, 0); }
 
 Q_SIGNALS:
     void changed();                       // rebuild the screen
@@ -127,4 +128,5 @@ private:
     // whether it exists.
     std::optional<ReadingPosition> m_resumeFrom;
     std::optional<ReadingPosition> m_remembered;
+    qint64 m_startTopVerse = 0;
 };
