@@ -2,6 +2,7 @@
 // read with the keyboard on a virtual X display (Xvfb, keys sent by
 // xdotool), the second run, offscreen, opens where the first one was left.
 
+#include "child_process.h"
 #include "bible/reader_preferences.h"
 #include "bible/reading_position.h"
 #include "utils/preference_store.h"
@@ -29,6 +30,7 @@ public:
                          [this] { m_err += QString::fromUtf8(m_process.readAllStandardError()); });
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
                          [this] { m_out += QString::fromUtf8(m_process.readAllStandardOutput()); });
+        endWithThisProgram(m_process);
         m_process.start(executable, arguments);
     }
 
@@ -106,6 +108,7 @@ class TestResumeRestart : public QObject
     {
         QProcess tool;
         tool.setProcessEnvironment(x);
+        endWithThisProgram(tool);
         tool.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
                                                  QStringLiteral("key"), name});
         return tool.waitForFinished(30000) && tool.exitCode() == 0;
@@ -137,6 +140,7 @@ private Q_SLOTS:
 
             QProcess search;
             search.setProcessEnvironment(x);
+            endWithThisProgram(search);
             search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                                                      QStringLiteral("--name"), QStringLiteral("^Pelmora$")});
             QVERIFY2(search.waitForFinished(60000), "xdotool (package xdotool) is needed");
