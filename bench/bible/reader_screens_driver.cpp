@@ -62,7 +62,6 @@ int main(int argc, char *argv[])
     const QString assets = QCoreApplication::applicationDirPath() + QStringLiteral("/assets/");
     BibleDatabase::setAssetPath(Script::Simplified, assets + QStringLiteral("bible.db"));
     BibleDatabase::setAssetPath(Script::Traditional, assets + QStringLiteral("bible_hant.db"));
-    HomePage::setStartSequenceEnabled(false); // no service check against whatever listens
 
     MyApp root;
     root.resize(size);

@@ -6,10 +6,12 @@
 #include "shell/toast.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/reader_body.h"
+#include "bible/reader_keys.h"
 #include "bible/reader_preferences.h"
 #include "bible/search_drawer.h"
 #include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
+#include "bible/verse_selection.h"
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
 #include "shell/navigator_util.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -53,8 +57,14 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     setBody(m_bodyStack);
 
     m_drawer = new SearchDrawer(m_state, this);
+    connect(m_drawer, &SearchDrawer::closed, this, [this] {
+        if (m_body && (!QApplication::focusWidget() || m_drawer->isAncestorOf(QApplication::focusWidget())))
+            m_body->takeFocus();
+    });
     connect(m_state, &BibleHomePageState::changed, this, &BibleHomePage::rebuild);
     connect(m_state, &BibleHomePageState::scriptChanged, this, &BibleHomePage::showScript);
+    // The platform's quit entry ends the run without closing the window.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &BibleHomePage::rememberPosition);
 
     m_state->start();
 }
@@ -78,13 +88,34 @@ void BibleHomePage::rebuild()
             connect(m_body, &ReaderBody::nextClicked, this, [this] { nextChapter(); });
             connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
             m_bodyStack->setCurrentWidget(m_body);
-            m_body->setFocus(); // the key listener asks for focus when it is built
+            m_body->takeFocus(); // the key listener asks for focus when it is built
             m_body->setScript(m_state->script());
         }
         m_body->rebuild();
+        followShownChapter();
     }
     if (m_drawer->isOpen())
         m_drawer->rebuild();
+}
+
+void BibleHomePage::followShownChapter()
+{
+    if (const qint64 verse = m_state->takeStartTopVerse(); verse > 0)
+        m_body->verseList()->showVerseAtTop(verse);
+    const bool first = m_keptVolume == 0;
+    if (m_keptVolume == m_state->shownVolumeSN && m_keptChapter == m_state->shownChapterSN)
+        return;
+    m_keptVolume = m_state->shownVolumeSN;
+    m_keptChapter = m_state->shownChapterSN;
+    // The start's own chapter is the place it read.
+    if (!first)
+        rememberPosition();
+}
+
+void BibleHomePage::rememberPosition()
+{
+    if (m_body)
+        m_state->rememberPosition(m_body->verseList()->topVerse());
 }
 
 void BibleHomePage::selectBook(int entry)
@@ -117,28 +148,111 @@ QCoro::Task<> BibleHomePage::nextChapter()
     QPointer<BibleHomePage> self(this);
     m_state->chapterSN += 1;
     co_await m_state->queryDbById();
-    if (self && self->m_body)
-        self->m_body->verseList()->animateToTop(500);
+    if (self && self->m_body) {
+        VerseListView *verses = self->m_body->verseList();
+        verses->animateToTop(500);
+        // Where the scroll ends, not where it starts.
+        if (verses->verseModel()->rowCount() > 0)
+            self->m_state->rememberPosition(VerseSelection::verseNumberOf(verses->verseModel()->item(0).reference));
+    }
 }
 
 void BibleHomePage::clickVerse(const QString &reference)
 {
     const QString copy = m_state->clickVerse(reference);
-    if (!copy.isEmpty()) {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        clipboard->setText(copy);
-        // The line and the toast follow once the clipboard holds the text.
-        const Script script = m_state->script();
-        QTimer::singleShot(0, clipboard, [clipboard, copy, script] {
-            if (clipboard->text() != copy)
-                return; // the write did not take
-            DebugLog::line(QStringLiteral("copied"));
-            Toast::show(UiTexts::text(UiText::Copied, script));
-        });
-    }
+    if (!copy.isEmpty())
+        writeToClipboard(copy);
     rebuild();
     if (m_body)
-        m_body->setFocus();
+        m_body->takeFocus();
+}
+
+void BibleHomePage::writeToClipboard(const QString &copy)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(copy);
+    // The line and the toast follow once the clipboard holds the text.
+    const Script script = m_state->script();
+    QTimer::singleShot(0, clipboard, [clipboard, copy, script] {
+        if (clipboard->text() != copy)
+            return; // the write did not take
+        DebugLog::line(QStringLiteral("copied"));
+        Toast::show(UiTexts::text(UiText::Copied, script));
+    });
+}
+
+void BibleHomePage::copySelection()
+{
+    const QString copy = VerseSelection::copyText(m_state->selectedVerses);
+    if (!copy.isEmpty())
+        writeToClipboard(copy);
+}
+
+void BibleHomePage::selectWholeChapter()
+{
+    if (!m_body)
+        return;
+    m_state->selectWholeChapter();
+    rebuild();
+}
+
+void BibleHomePage::findWithKeyboard()
+{
+    m_drawer->open();
+    // Typing replaces the last keyword; Enter searches it again.
+    m_drawer->searchBox()->setFocus(Qt::ShortcutFocusReason);
+    m_drawer->searchBox()->selectAll();
+}
+
+void BibleHomePage::stepFontSize(double size)
+{
+    if (size != m_state->fontSize)
+        applyFontSize(size);
+}
+
+void BibleHomePage::keyPressEvent(QKeyEvent *event)
+{
+    using ReaderKeys::Action;
+    const Action action = ReaderKeys::actionFor(event);
+    switch (action) {
+    case Action::Find:
+        findWithKeyboard();
+        break;
+    case Action::Copy:
+        copySelection();
+        break;
+    case Action::SelectAll:
+        selectWholeChapter();
+        break;
+    case Action::FontLarger:
+    case Action::FontSmaller:
+    case Action::FontDefault:
+        stepFontSize(ReaderKeys::fontSizeAfter(action, m_state->fontSize));
+        break;
+    default:
+        Page::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void BibleHomePage::showEvent(QShowEvent *event)
+{
+    Page::showEvent(event);
+    // The window this page ends up in is known once it is shown.
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+}
+
+bool BibleHomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Close)
+        rememberPosition();
+    return Page::eventFilter(watched, event);
 }
 
 void BibleHomePage::openSearch()
@@ -151,12 +265,14 @@ void BibleHomePage::openSettings()
     if (m_settings)
         return;
     m_settings = new ReaderSettingsDialog(m_state->fontSize, window(), m_state->script());
+    m_settings->setResumeReading(m_state->resumeReading);
+    connect(m_settings, &ReaderSettingsDialog::resumeReadingApplied, m_state, &BibleHomePageState::setResumeReading);
     connect(m_settings, &ReaderSettingsDialog::applied, this, &BibleHomePage::applyFontSize);
     connect(m_settings, &ReaderSettingsDialog::scriptApplied, this,
             [this](Script script) { Async::detach(applyScript(script)); });
     connect(m_settings, &QObject::destroyed, this, [this] {
         if (m_body)
-            m_body->setFocus();
+            m_body->takeFocus();
     });
 }
 
@@ -164,7 +280,7 @@ void BibleHomePage::applyFontSize(double size)
 {
     m_state->fontSize = size;
     rebuild();
-    Utils::spWriteData(ReaderPreferences::kFontSize, size);
+    Async::detach(Utils::spWriteData(ReaderPreferences::kFontSize, size));
 }
 
 QCoro::Task<> BibleHomePage::applyScript(Script script)

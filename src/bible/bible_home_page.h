@@ -51,11 +51,21 @@ public:
     void openSearch();
     void openSettings();
     void openVideoHome();
+    // The reader's key commands, as their keys run them.
+    void copySelection();
+    void selectWholeChapter();
+    void findWithKeyboard();
+    void stepFontSize(double size);
 
 Q_SIGNALS:
     void upgradeRequested();
     // The video button: the application opens the catalogue screen.
     void videoHomeRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -64,6 +74,11 @@ private:
     QCoro::Task<> applyScript(Script script);
     // The window's texts in the state's script.
     void showScript();
+    void writeToClipboard(const QString &copy);
+    // Keeps the shown chapter and the verse at the top of the list for the next start.
+    void rememberPosition();
+    // After a rebuild: the start's verse to the top, and a new chapter kept.
+    void followShownChapter();
 
     QString m_title;
     BibleHomePageState *m_state;
@@ -75,4 +90,7 @@ private:
     QToolButton *m_searchButton;
     QToolButton *m_settingsButton;
     QToolButton *m_upgradeButton;
+    QPointer<QWidget> m_watchedWindow;
+    qint64 m_keptVolume = 0;
+    qint64 m_keptChapter = 0;
 };

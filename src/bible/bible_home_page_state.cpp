@@ -17,6 +17,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const QColor kKeywordRed(0xF4, 0x43, 0x36);
@@ -74,7 +75,40 @@ QCoro::Task<> BibleHomePageState::_init()
         m_script = script;
         Q_EMIT scriptChanged();
     }
+    co_await readStartPosition();
+    if (!self)
+        co_return;
     _getData();
+}
+
+QCoro::Task<> BibleHomePageState::readStartPosition()
+{
+    QPointer<BibleHomePageState> self(this);
+    QVariant resume;
+    QVariant stored;
+    try {
+        resume = co_await Utils::spReadData(ReaderPreferences::kResumeReading);
+        stored = co_await Utils::spReadData(ReaderPreferences::kReadingPosition);
+    } catch (const std::exception &e) {
+        // The start goes on at book 1, chapter 1.
+        DebugLog::line(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (resume.isValid() && resume.typeId() != QMetaType::Bool)
+        DebugLog::line(QStringLiteral("resumeReading ignored: not a boolean but ") + QString::fromLatin1(resume.typeName()));
+    resumeReading = resume.typeId() == QMetaType::Bool ? resume.toBool() : true;
+
+    const ReadingPositionRead read = ReadingPosition::fromStored(stored);
+    if (!read.problem.isEmpty())
+        DebugLog::line(QStringLiteral("reading position ignored: ") + read.problem);
+    if (!resumeReading || !read.position)
+        co_return;
+    // Whether the book and chapter exist is known once the book list is read.
+    m_resumeFrom = read.position;
+    volumeSN = read.position->volumeSN;
+    chapterSN = read.position->chapterSN;
 }
 
 void BibleHomePageState::_getData()
@@ -125,6 +159,12 @@ QCoro::Task<> BibleHomePageState::initDb()
     // rejects braced lists there, and can destroy temporaries twice.)
     QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}}};
     statements += chapterStatements(volumeSN, chapterSN);
+    // A stored place may not exist in this Bible; the first chapter comes
+    // along in the same pass, so a fallback costs no second load.
+    const std::optional<ReadingPosition> resumeFrom = std::exchange(m_resumeFrom, std::nullopt);
+    const bool withFallback = resumeFrom && (volume != 1 || chapter != 1);
+    if (withFallback)
+        statements += chapterStatements(1, 1);
     const QString asset = BibleDatabase::assetPath(script);
     QFuture<BibleDatabase::Outcome> installing = BibleDatabase::install(asset, path, statements);
     m_installs[int(script)] = installing;
@@ -144,7 +184,29 @@ QCoro::Task<> BibleHomePageState::initDb()
     bookList = results[0].rows;
     ++bookListVersion;
     DebugLog::line(QStringLiteral("list "), toVariantList(bookList));
-    if (storeChapter(results.mid(1), volume, chapter))
+    qint64 shownVolume = volume;
+    qint64 shownChapter = chapter;
+    QList<BibleDatabase::StatementResult> chapterResults = results.mid(1, 3);
+    if (resumeFrom) {
+        const QString problem = resumeFrom->problemIn(bookList);
+        if (problem.isEmpty()) {
+            DebugLog::line(QStringLiteral("reading position "), resumeFrom->debugValue());
+            m_startTopVerse = resumeFrom->verseSN;
+        } else {
+            DebugLog::line(QStringLiteral("reading position ignored: ") + problem);
+            // Only the start has moved the reader so far.
+            if (volumeSN == volume && chapterSN == chapter) {
+                volumeSN = 1;
+                chapterSN = 1;
+            }
+            shownVolume = 1;
+            shownChapter = 1;
+            if (withFallback)
+                chapterResults = results.mid(4, 3);
+        }
+    }
+    m_remembered = ReadingPosition{shownVolume, shownChapter, m_startTopVerse > 0 ? m_startTopVerse : 1};
+    if (storeChapter(chapterResults, shownVolume, shownChapter))
         rebuild();
 }
 
@@ -421,6 +483,32 @@ QString BibleHomePageState::verseReference(const OrderedMap &verseRow) const
     return QStringLiteral("【") + shortNameOf(shownVolumeSN) + QString::number(shownChapterSN) + QLatin1Char(':')
         + verseRow.value(QStringLiteral("VerseSN")).toString() + QStringLiteral("】")
         + verseRow.value(QStringLiteral("Lection")).toString();
+}
+
+void BibleHomePageState::selectWholeChapter()
+{
+    QStringList all;
+    all.reserve(verseList.size());
+    for (const OrderedMap &row : verseList)
+        all.append(verseReference(row));
+    selectedVerses = all;
+}
+
+void BibleHomePageState::rememberPosition(qint64 topVerse)
+{
+    if (bookList.isEmpty() || verseList.isEmpty())
+        return; // nothing shown yet: the stored place stays
+    const ReadingPosition position{shownVolumeSN, shownChapterSN, qMax<qint64>(1, topVerse)};
+    if (m_remembered == position)
+        return;
+    m_remembered = position;
+    Async::detach(Utils::spWriteData(ReaderPreferences::kReadingPosition, position.toStored()));
+}
+
+void BibleHomePageState::setResumeReading(bool resume)
+{
+    resumeReading = resume;
+    Async::detach(Utils::spWriteData(ReaderPreferences::kResumeReading, resume));
 }
 
 QString BibleHomePageState::clickVerse(const QString &reference)

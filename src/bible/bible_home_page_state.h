@@ -4,6 +4,7 @@
 #include "bible/script_choice.h"
 #include "bible/search_scope.h"
 #include "bible/text_characters.h"
+#include "bible/reading_position.h"
 
 #include <QColor>
 #include <QObject>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // How one text of a highlight table is drawn, and what a click on it does.
 struct Highlight
@@ -94,6 +96,8 @@ public:
     QStringList properNames;
     bool multiSelectMode = false;
     QStringList selectedVerses;
+    // Whether the start opens the place last shown (else book 1, chapter 1).
+    bool resumeReading = true;
 
     // Bumped whenever the matching list is replaced, so views rebuild only
     // what changed.
@@ -106,6 +110,18 @@ public:
     // A click on a verse: changes the selection by the selection rules and
     // returns the text to copy (empty: nothing to copy).
     QString clickVerse(const QString &reference);
+    // Every verse of the shown chapter becomes the selection, in verse order.
+    void selectWholeChapter();
+
+    // Keeps the shown chapter, with the verse at the top of the verse list,
+    // as the place to open at the next start. Nothing is written when the
+    // place is the one kept last.
+    void rememberPosition(qint64 topVerse);
+    // Stores the choice of opening at the last place.
+    void setResumeReading(bool resume);
+    // The verse the start's chapter is to show at the top of the verse list,
+    // handed out once; 0 when the start opens at the top.
+    qint64 takeStartTopVerse() { return std::exchange(m_startTopVerse, 0); }
 
 Q_SIGNALS:
     void changed();                       // rebuild the screen
@@ -149,4 +165,12 @@ private:
     // Counts searches started, so that a search's converted forms join the
     // highlight table only while that search is the latest.
     quint64 m_searchesStarted = 0;
+    // Reads the choice and the place to open at; sets volumeSN/chapterSN.
+    QCoro::Task<> readStartPosition();
+
+    // The stored place the start opens at, until the book list shows
+    // whether it exists.
+    std::optional<ReadingPosition> m_resumeFrom;
+    std::optional<ReadingPosition> m_remembered;
+    qint64 m_startTopVerse = 0;
 };

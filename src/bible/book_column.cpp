@@ -1,5 +1,8 @@
 #include "book_column.h"
 
+#include "utils/app_config.h"
+
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -87,6 +90,13 @@ public:
         const QRect bottom(box.left() + 2, box.top() + 21, box.width() - 4, 16);
         painter->drawText(bottom, Qt::AlignCenter,
                           QFontMetrics(fullFont).elidedText(entry.fullName, Qt::ElideRight, bottom.width()));
+        if (option.state & QStyle::State_HasFocus) {
+            // The keyboard's place: a ring in the main colour inside the
+            // border, seen on the selected fill as on white.
+            painter->setPen(QPen(AppConfig::mainQColor(), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(box).adjusted(2, 2, -2, -2));
+        }
         painter->restore();
     }
 
@@ -94,11 +104,64 @@ private:
     QColor m_base;
 };
 
+class BookColumn::List : public QListView
+{
+public:
+    explicit List(BookColumn *column)
+        : QListView(column), m_column(column) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        switch (plain ? event->key() : Qt::Key_unknown) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            Q_EMIT m_column->keyPressUsed(event);
+            if (currentIndex().isValid())
+                Q_EMIT m_column->bookClicked(m_column->m_model->entry(currentIndex().row()).index);
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            QListView::keyPressEvent(event);
+            // Also at the ends of the list, where there is nowhere to move:
+            // the key stays with the list rather than scroll the verses.
+            event->accept();
+            Q_EMIT m_column->keyPressUsed(event);
+            return;
+        default:
+            event->ignore(); // the reader's keys and commands
+        }
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        // The ring starts on the book being read, or on the first book.
+        int row = 0;
+        for (int i = 0; i < model()->rowCount(); ++i) {
+            if (m_column->m_model->entry(i).index == m_column->m_model->selectedEntry)
+                row = i;
+        }
+        if (model()->rowCount() > 0)
+            setCurrentIndex(model()->index(row, 0));
+        QListView::focusInEvent(event);
+    }
+
+private:
+    BookColumn *m_column;
+};
+
 BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *parent)
     : QWidget(parent)
     , m_model(new Model(this))
     , m_delegate(new Delegate(base, this))
-    , m_list(new QListView(this))
+    , m_list(new List(this))
     , m_heading(new QLabel(heading, this))
 {
     setFixedWidth(kWidth);
@@ -118,7 +181,8 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click opens the book and leaves the focus where it was.
+    m_list->setFocusPolicy(Qt::TabFocus);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);

@@ -10,7 +10,9 @@ class QLabel;
 class QListView;
 
 // One testament's book list: a heading above a list of book entries, built on
-// demand. Entries first..last-1 of the book list belong to it.
+// demand. Entries first..last-1 of the book list belong to it. Reached by
+// Tab: the arrow, page, Home and End keys move a ring over the books, Enter
+// or Space opens the book under it; other keys go on to the reader.
 class BookColumn : public QWidget
 {
     Q_OBJECT
@@ -31,10 +33,14 @@ public:
 Q_SIGNALS:
     // The 0-based book-list entry clicked.
     void bookClicked(int entry);
+    // A key press the list used: it goes no further up, so whoever listens
+    // to the reader's keys hears it here.
+    void keyPressUsed(QKeyEvent *event);
 
 private:
     class Model;
     class Delegate;
+    class List;
     Model *m_model;
     Delegate *m_delegate;
     QListView *m_list;

@@ -23,6 +23,7 @@ void ChapterGrid::setChapters(int count, int selected)
     const bool resized = count != m_count;
     m_count = count;
     m_selected = selected;
+    m_cursor = qBound(0, selected - 1, qMax(0, count - 1));
     if (resized)
         updateGeometry();
     update();
@@ -43,6 +44,28 @@ QRect ChapterGrid::cellRect(int index) const
     return ChapterGridLayout::forWidth(width()).cellRect(index).toRect();
 }
 
+int ChapterGrid::columns() const
+{
+    return ChapterGridLayout::forWidth(width()).columns;
+}
+
+void ChapterGrid::setCursorCell(int cell)
+{
+    cell = qBound(0, cell, qMax(0, m_count - 1));
+    if (cell == m_cursor)
+        return;
+    m_cursor = cell;
+    update();
+}
+
+void ChapterGrid::setCursorShown(bool shown)
+{
+    if (shown == m_cursorShown)
+        return;
+    m_cursorShown = shown;
+    update();
+}
+
 void ChapterGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -59,6 +82,13 @@ void ChapterGrid::paintEvent(QPaintEvent *)
         p.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
         p.setPen(selected ? QColor(Qt::white) : main);
         p.drawText(cell, Qt::AlignCenter, QString::number(i + 1));
+    }
+    if (m_cursorShown && m_cursor < m_count) {
+        // A dark ring inside the cell: it shows on the selected cell's fill as
+        // well as on a white one, and is not cut at the grid's edges.
+        p.setPen(QPen(main.darker(160), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(layout.cellRect(m_cursor).adjusted(1.5, 1.5, -1.5, -1.5));
     }
 }
 
@@ -79,7 +109,9 @@ ChapterGridArea::ChapterGridArea(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click on a cell opens the chapter and leaves the
+    // focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     // Transparent: while the grid fits, the box is invisible.
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
@@ -133,7 +165,11 @@ QSize ChapterGridArea::minimumSizeHint() const
 
 void ChapterGridArea::revealSelected()
 {
-    const int index = m_grid->selected() - 1;
+    revealCell(m_grid->selected() - 1);
+}
+
+void ChapterGridArea::revealCell(int index)
+{
     if (index < 0 || index >= m_grid->count()) {
         verticalScrollBar()->setValue(0);
         return;
@@ -160,10 +196,71 @@ bool ChapterGridArea::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
+bool ChapterGridArea::moveCursor(int key)
+{
+    const int columns = qMax(1, m_grid->columns());
+    const int cursor = m_grid->cursorCell();
+    switch (key) {
+    case Qt::Key_Left:
+        m_grid->setCursorCell(cursor - 1);
+        break;
+    case Qt::Key_Right:
+        m_grid->setCursorCell(cursor + 1);
+        break;
+    case Qt::Key_Up:
+        if (cursor - columns >= 0)
+            m_grid->setCursorCell(cursor - columns);
+        break;
+    case Qt::Key_Down:
+        if (cursor + columns < m_grid->count())
+            m_grid->setCursorCell(cursor + columns);
+        break;
+    case Qt::Key_Home:
+        m_grid->setCursorCell(0);
+        break;
+    case Qt::Key_End:
+        m_grid->setCursorCell(m_grid->count() - 1);
+        break;
+    default:
+        return false;
+    }
+    revealCell(m_grid->cursorCell());
+    return true;
+}
+
 void ChapterGridArea::keyPressEvent(QKeyEvent *event)
 {
-    // Keys that do not scroll are ignored here and travel on to the parent.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && moveCursor(event->key())) {
+        event->accept();
+        Q_EMIT keyPressUsed(event);
+        return;
+    }
+    if (plain && m_grid->count() > 0
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        event->accept();
+        Q_EMIT keyPressUsed(event);
+        Q_EMIT m_grid->chapterClicked(m_grid->cursorCell() + 1);
+        return;
+    }
+    // Page keys scroll the box; keys that do not scroll are ignored here and
+    // travel on to the parent.
     QScrollArea::keyPressEvent(event);
     if (event->isAccepted())
         Q_EMIT keyPressUsed(event);
+}
+
+void ChapterGridArea::focusInEvent(QFocusEvent *event)
+{
+    // The cursor starts on the chapter being read.
+    m_grid->setCursorCell(m_grid->selected() - 1);
+    m_grid->setCursorShown(true);
+    revealCell(m_grid->cursorCell());
+    QScrollArea::focusInEvent(event);
+}
+
+void ChapterGridArea::focusOutEvent(QFocusEvent *event)
+{
+    m_grid->setCursorShown(false);
+    QScrollArea::focusOutEvent(event);
 }

@@ -5,7 +5,9 @@
 #include <QScrollArea>
 #include <QWidget>
 
-// The current book's chapters as a grid of cells, as high as its rows.
+// The current book's chapters as a grid of cells, as high as its rows. A
+// keyboard cursor marks the cell that Enter or Space opens; it is drawn only
+// while the grid's box has the focus.
 class ChapterGrid : public QWidget
 {
     Q_OBJECT
@@ -17,6 +19,11 @@ public:
     int count() const { return m_count; }
     int selected() const { return m_selected; }
     QRect cellRect(int index) const;
+    int columns() const;
+    // The 0-based cell of the keyboard cursor.
+    int cursorCell() const { return m_cursor; }
+    void setCursorCell(int cell);
+    void setCursorShown(bool shown);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -33,6 +40,8 @@ protected:
 private:
     int m_count = 0;
     int m_selected = 0;
+    int m_cursor = 0;
+    bool m_cursorShown = false;
 };
 
 // The box the chapter grid lives in. It is exactly as high as the grid while
@@ -54,6 +63,7 @@ public:
     int heightCap() const { return m_cap; }
     // Scrolls the box so that the selected cell shows whole.
     void revealSelected();
+    void revealCell(int index);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -68,8 +78,13 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Moves the keyboard cursor for an arrow, Home or End key; whether the key was one.
+    bool moveCursor(int key);
+
     ChapterGrid *m_grid;
     int m_cap = QWIDGETSIZE_MAX;
 };

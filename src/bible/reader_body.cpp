@@ -5,6 +5,7 @@
 #include "bible/chapter_grid.h"
 #include "bible/multi_select_keys.h"
 #include "bible/ui_texts.h"
+#include "bible/reader_keys.h"
 #include "bible/verse_list_view.h"
 #include "utils/app_config.h"
 #include "utils/debug_log.h"
@@ -69,7 +70,6 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     , m_previous(chapterButton(UiTexts::text(UiText::PreviousChapter, ScriptChoice::kDefault)))
     , m_next(chapterButton(UiTexts::text(UiText::NextChapter, ScriptChoice::kDefault)))
 {
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
 
     auto *row = new QHBoxLayout(this);
@@ -104,6 +104,15 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     connect(m_new, &BookColumn::bookClicked, this, &ReaderBody::bookClicked);
     connect(m_grid->grid(), &ChapterGrid::chapterClicked, this, &ReaderBody::chapterClicked);
     connect(m_grid, &ChapterGridArea::keyPressUsed, this, [this](QKeyEvent *event) { keyEvent(event, true); });
+    connect(m_old, &BookColumn::keyPressUsed, this, [this](QKeyEvent *event) { keyEvent(event, true); });
+    connect(m_new, &BookColumn::keyPressUsed, this, [this](QKeyEvent *event) { keyEvent(event, true); });
+    setTabOrder(m_old->list(), m_new->list());
+    setTabOrder(m_new->list(), m_grid);
+    setTabOrder(m_grid, m_verses);
+    // The verse list holds the focus for the key listener (see takeFocus);
+    // no focus proxy, since Tab would then leave the body from the proxy and
+    // never reach the columns and the grid.
+    setFocusPolicy(Qt::NoFocus);
     connect(m_previous, &QPushButton::clicked, this, &ReaderBody::previousClicked);
     connect(m_next, &QPushButton::clicked, this, &ReaderBody::nextClicked);
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
@@ -159,6 +168,16 @@ void ReaderBody::rebuild()
     paintButton(m_next, s.chapterSN < chapters ? main : kInactiveGrey);
 }
 
+void ReaderBody::takeFocus()
+{
+    m_verses->setFocus();
+}
+
+bool ReaderBody::hasReaderFocus() const
+{
+    return m_verses->hasFocus();
+}
+
 ChapterGrid *ReaderBody::chapterGrid() const
 {
     return m_grid->grid();
@@ -182,7 +201,52 @@ void ReaderBody::keyEvent(QKeyEvent *event, bool down)
 void ReaderBody::keyPressEvent(QKeyEvent *event)
 {
     keyEvent(event, true);
+    if (readingKey(event)) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool ReaderBody::readingKey(QKeyEvent *event)
+{
+    using ReaderKeys::Action;
+    Action action = ReaderKeys::actionFor(event);
+    if (!ReaderKeys::isReadingKey(action))
+        return false;
+    QScrollBar *bar = m_verses->verticalScrollBar();
+    action = ReaderKeys::pageKeyAt(action, bar->value() <= bar->minimum(), bar->value() >= bar->maximum());
+    switch (action) {
+    case Action::PreviousChapter:
+        Q_EMIT previousClicked();
+        break;
+    case Action::NextChapter:
+        Q_EMIT nextClicked();
+        break;
+    case Action::LineUp:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Action::LineDown:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Action::PageUp:
+    case Action::ScreenUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Action::PageDown:
+    case Action::ScreenDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Action::Top:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case Action::Bottom:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        return false;
+    }
+    return true;
 }
 
 void ReaderBody::keyReleaseEvent(QKeyEvent *event)

@@ -16,6 +16,11 @@ class VerseListView;
 // (book name, chapter grid, verses, chapter buttons). It is also the key
 // listener that tracks the Control keys, and the pointer region whose enter
 // and exit are logged. It draws the state and reports clicks.
+//
+// Keyboard: Tab goes through the book columns, the chapter grid and the
+// verse list, which holds the focus whenever the body asks for it. Keys a column or the grid uses stay there; the reading keys (arrows,
+// page keys, Space, Home, End) scroll the verses and step chapters; the rest
+// goes on to the page.
 class ReaderBody : public QWidget
 {
     Q_OBJECT
@@ -26,6 +31,10 @@ public:
     void rebuild();
     // The headings and button texts in the script.
     void setScript(Script script);
+    // The key listener asks for the focus: the verse list takes it, and the
+    // keys it does not use come back here.
+    void takeFocus();
+    bool hasReaderFocus() const;
 
     BookColumn *oldTestament() const { return m_old; }
     BookColumn *newTestament() const { return m_new; }
@@ -57,6 +66,8 @@ protected:
 
 private:
     void keyEvent(QKeyEvent *event, bool down);
+    // Runs a reading key; whether the key was one.
+    bool readingKey(QKeyEvent *event);
 
     BibleHomePageState *m_state;
     BookColumn *m_old;

@@ -5,6 +5,7 @@
 #include "utils/app_config.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 const QString ReaderSettingsDialog::kSampleText = UiTexts::text(UiText::SampleVerse, ScriptChoice::kDefault);
+
+const QString ReaderSettingsDialog::kResumeText = UiTexts::text(UiText::ResumeReading, ScriptChoice::kDefault);
 
 namespace {
 constexpr int kCardWidth = 300;
@@ -43,6 +46,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     , m_confirm(new QPushButton(UiTexts::text(UiText::Confirm, script)))
     , m_close(new QToolButton(m_card))
     , m_scripts(new QButtonGroup(this))
+    , m_resume(new QCheckBox(UiTexts::text(UiText::ResumeReading, script)))
 {
     setObjectName(QStringLiteral("readerSettings"));
     setGeometry(window->rect());
@@ -107,6 +111,10 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     }
     scriptRow->addStretch(1);
     blockLayout->addLayout(scriptRow);
+    blockLayout->addSpacing(8);
+    m_resume->setChecked(true);
+    m_resume->setCursor(Qt::PointingHandCursor);
+    blockLayout->addWidget(m_resume, 0, Qt::AlignHCenter);
     blockLayout->addStretch(1);
     column->addWidget(block, 1);
 
@@ -135,6 +143,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     connect(m_close, &QToolButton::clicked, this, &QWidget::deleteLater);
     connect(m_scripts, &QButtonGroup::idClicked, this, [this](int id) { setWorkingScript(Script(id)); });
     connect(m_confirm, &QPushButton::clicked, this, [this] {
+        Q_EMIT resumeReadingApplied(m_resume->isChecked());
         Q_EMIT applied(m_value);
         Q_EMIT scriptApplied(m_workingScript);
         deleteLater();
@@ -156,6 +165,11 @@ void ReaderSettingsDialog::setWorkingScript(Script script)
 {
     m_workingScript = script;
     m_sample->setText(UiTexts::text(UiText::SampleVerse, script));
+}
+
+void ReaderSettingsDialog::setResumeReading(bool resume)
+{
+    m_resume->setChecked(resume);
 }
 
 void ReaderSettingsDialog::setWorkingValue(double value)

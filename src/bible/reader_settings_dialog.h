@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -12,9 +13,10 @@ class QToolButton;
 
 // The reader's settings card, shown modally over the dimmed window: a slider
 // for the verse text size (12 to 20 in 8 steps), its label, a sample verse,
-// the script choice (简体 / 繁體), a close button that drops the changes and
-// "确定" that applies them. The card's texts are in the reader's script; the
-// sample verse follows the working choice of script.
+// the script choice (简体 / 繁體), the choice of opening at the place last
+// read, a close button that drops the changes and "确定" that applies them.
+// The card's texts are in the reader's script; the sample verse follows the
+// working choice of script.
 class ReaderSettingsDialog : public QWidget
 {
     Q_OBJECT
@@ -32,17 +34,22 @@ public:
     QLabel *sample() const { return m_sample; }
     QPushButton *confirmButton() const { return m_confirm; }
     QToolButton *closeButton() const { return m_close; }
+    QCheckBox *resumeBox() const { return m_resume; }
+    void setResumeReading(bool resume);
     QWidget *card() const { return m_card; }
 
     static QString labelText(double value, Script script = ScriptChoice::kDefault);
     static const QString kSampleText;
-    static constexpr int kCardHeight = 236;
+    static constexpr int kCardHeight = 260;
+    static const QString kResumeText;
 
 Q_SIGNALS:
     // "确定": the size to apply. The dialog closes itself afterwards.
     void applied(double fontSize);
     // Sent right after applied(): the script chosen, whether or not it changed.
     void scriptApplied(Script script);
+    // "确定": whether to open at the place last read (sent before applied).
+    void resumeReadingApplied(bool resume);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -65,4 +72,5 @@ private:
     QPushButton *m_confirm;
     QToolButton *m_close;
     QButtonGroup *m_scripts;
+    QCheckBox *m_resume;
 };

@@ -136,6 +136,7 @@ void SearchDrawer::close()
     m_slide->setStartValue(m_shown);
     m_slide->setEndValue(0.0);
     m_slide->start();
+    Q_EMIT closed();
 }
 
 void SearchDrawer::submit()

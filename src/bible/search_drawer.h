@@ -45,6 +45,10 @@ public:
     static constexpr int kPanelWidth = 304;
     static constexpr int kSlideMs = 250;
 
+Q_SIGNALS:
+    // The drawer has started to close.
+    void closed();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -34,6 +34,7 @@ constexpr std::array kTable{
     Entry{UiText::DataReadError, u"数据读取出错，请稍后重试", u"數據讀取出錯，請稍後重試"},
     Entry{UiText::ScopeAll, u"全部", u"全部"},
     Entry{UiText::ScopeCurrentBook, u"本书", u"本書"},
+    Entry{UiText::ResumeReading, u"启动时打开上次阅读的位置", u"啓動時打開上次閱讀的位置"},
 };
 
 constexpr bool tableIsInEnumOrder()
@@ -45,7 +46,7 @@ constexpr bool tableIsInEnumOrder()
     return true;
 }
 static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::ScopeCurrentBook) + 1);
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::ResumeReading) + 1);
 
 QString fromTable(const char16_t *text)
 {

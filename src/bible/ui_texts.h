@@ -26,6 +26,7 @@ enum class UiText {
     DataReadError,
     ScopeAll,
     ScopeCurrentBook,
+    ResumeReading,
 };
 
 namespace UiTexts {

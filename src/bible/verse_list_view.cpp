@@ -2,9 +2,12 @@
 
 #include "shell/theme.h"
 #include "shell/scroll_animation.h"
+#include "bible/verse_selection.h"
 #include "utils/app_config.h"
 
+#include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
@@ -188,7 +191,7 @@ VerseListView::VerseListView(QWidget *parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     m_delegate->setWidthSource(viewport());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -214,6 +217,82 @@ void VerseListView::resetChapter()
 {
     m_delegate->clearCache();
     setHovered(-1);
+    m_pendingTopVerse = 0;
+}
+
+qint64 VerseListView::topVerse() const
+{
+    if (m_model->rowCount() == 0)
+        return 0;
+    QModelIndex top = indexAt(QPoint(VerseDelegate::kSidePadding, 0));
+    if (!top.isValid())
+        top = m_model->index(0);
+    return VerseSelection::verseNumberOf(m_model->item(top.row()).reference);
+}
+
+void VerseListView::showVerseAtTop(qint64 verse)
+{
+    m_pendingTopVerse = verse;
+    applyPendingTop();
+}
+
+void VerseListView::applyPendingTop()
+{
+    // Until the list is shown at its size the rows have no final height,
+    // and a scroll made now would land elsewhere once they have.
+    if (m_pendingTopVerse <= 0 || !isVisible() || viewport()->height() <= 0)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (VerseSelection::verseNumberOf(m_model->item(row).reference) != m_pendingTopVerse)
+            continue;
+        const QRect rect = visualRect(m_model->index(row));
+        if (!rect.isValid())
+            return; // not laid out yet
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + rect.top());
+        break;
+    }
+    m_pendingTopVerse = 0;
+}
+
+void VerseListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    applyPendingTop();
+}
+
+void VerseListView::keyPressEvent(QKeyEvent *event)
+{
+    m_keyboardInUse = true;
+    viewport()->update();
+    event->ignore(); // for the reader's key listener
+}
+
+void VerseListView::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        m_keyboardInUse = true;
+    else if (reason == Qt::MouseFocusReason)
+        m_keyboardInUse = false;
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void VerseListView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void VerseListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!focusFrameShown())
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppConfig::mainQColor(), 2));
+    painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 4, 4);
 }
 
 void VerseListView::animateToTop(int durationMs)
@@ -256,6 +335,10 @@ void VerseListView::leaveEvent(QEvent *event)
 
 void VerseListView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_keyboardInUse) {
+        m_keyboardInUse = false;
+        viewport()->update();
+    }
     m_pressed = event->button() == Qt::LeftButton ? verseRowAt(event->position().toPoint()) : -1;
     event->accept();
 }

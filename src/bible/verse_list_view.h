@@ -98,8 +98,9 @@ private:
 };
 
 // The verse list: reports clicks on a verse row and keeps the hover shade to
-// the verse row the pointer is over. It never takes the keyboard focus, so
-// key events reach the reader's key listener.
+// the verse row the pointer is over. It takes the keyboard focus but uses no
+// key itself: every key event goes on to the reader's key listener, which
+// scrolls the list. A frame shows the focus once the keyboard is in use.
 class VerseListView : public QListView
 {
     Q_OBJECT
@@ -114,6 +115,12 @@ public:
     // Scrolls to the top, animated over the given time with an ease-in-out curve.
     void animateToTop(int durationMs);
     int hoveredRow() const { return m_hovered; }
+    // The number of the verse at the top of the list; 0 when it is empty.
+    qint64 topVerse() const;
+    // Brings the verse (with its title) to the top of the list once the
+    // list is laid out at its final size; a new chapter cancels it.
+    void showVerseAtTop(qint64 verse);
+    bool focusFrameShown() const { return hasFocus() && m_keyboardInUse; }
 
 Q_SIGNALS:
     void verseClicked(int row);
@@ -124,13 +131,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
 
 private:
     int verseRowAt(const QPoint &pos) const;
     void setHovered(int row);
+    void applyPendingTop();
 
     VerseListModel *m_model;
     VerseDelegate *m_delegate;
     int m_hovered = -1;
     int m_pressed = -1;
+    qint64 m_pendingTopVerse = 0;
+    bool m_keyboardInUse = false;
 };

@@ -37,7 +37,7 @@ class TestReaderScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MyApp> m_app;
 
     BibleHomePage *reader() const { return m_app->homePage()->reader(); }
@@ -74,7 +74,8 @@ class TestReaderScreen : public QObject
 private Q_SLOTS:
     void init()
     {
-        usePrivatePreferences(m_dir);
+        m_dir = std::make_unique<QTemporaryDir>(); // each test starts as a first run
+        usePrivatePreferences(*m_dir);
         QDir(BibleDatabase::databasesPath()).removeRecursively();
     }
 
@@ -86,7 +87,7 @@ private Q_SLOTS:
 
     void showsAnIndicatorUntilTheBooksArrive()
     {
-        BibleDatabase::setAssetPath(m_dir.filePath(QStringLiteral("missing.db")));
+        BibleDatabase::setAssetPath(m_dir->filePath(QStringLiteral("missing.db")));
         m_app = std::make_unique<MyApp>();
         m_app->resize(800, 700);
         m_app->show();
@@ -206,7 +207,7 @@ private Q_SLOTS:
         reader()->searchDrawer()->close();
         QTRY_VERIFY(!reader()->searchDrawer()->isVisible());
         clickVerse(2);
-        QVERIFY(body()->hasFocus());
+        QVERIFY(body()->hasReaderFocus());
         QCOMPARE(state()->selectedVerses.size(), 1); // not in multi-select any more
     }
 
@@ -490,7 +491,7 @@ private Q_SLOTS:
         m_app.reset();
         PreferenceStore::instance().waitForSaves();
         PreferenceStore::instance().reset();
-        PreferenceStore::instance().setFilePath(m_dir.filePath(QStringLiteral("preferences.conf")));
+        PreferenceStore::instance().setFilePath(m_dir->filePath(QStringLiteral("preferences.conf")));
         startApp(qEnvironmentVariable("PELMORA_TEST_DATA") + QStringLiteral("/bible_titles.db"));
         QCOMPARE(state()->fontSize, 18.0);
     }

@@ -260,7 +260,6 @@ private Q_SLOTS:
     {
         QFile::remove(m_dir.filePath(QStringLiteral("preferences.conf"))); // each test starts with none
         usePrivatePreferences(m_dir);
-        HomePage::setStartSequenceEnabled(false);
         QDir(BibleDatabase::databasesPath()).removeRecursively();
         BibleDatabase::setAssetPath(Script::Simplified, asset(Script::Simplified));
         BibleDatabase::setAssetPath(Script::Traditional, asset(Script::Traditional));
@@ -336,15 +335,16 @@ private Q_SLOTS:
 
         // Stored, and the next start shows it from its own installed copy.
         QCOMPARE(await(Utils::spReadData(ReaderPreferences::kScript)), QVariant(QStringLiteral("zh-Hant")));
+        // (It opens where it was left: Matthew 1.)
         restartApp();
         QCOMPARE(state()->script(), Script::Traditional);
-        checkShownTexts(Script::Traditional, 1, 1);
+        checkShownTexts(Script::Traditional, 40, 1);
         const QString hantCopy = BibleDatabase::installedPath(BibleDatabase::databasesPath(), Script::Traditional);
         QCOMPARE(readAll(hantCopy), readAll(asset(Script::Traditional)));
 
         // And back.
         chooseScript(Script::Simplified);
-        checkShownTexts(Script::Simplified, 1, 1);
+        checkShownTexts(Script::Simplified, 40, 1);
         QCOMPARE(await(Utils::spReadData(ReaderPreferences::kScript)), QVariant(QStringLiteral("zh-Hans")));
     }
 
