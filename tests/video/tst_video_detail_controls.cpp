@@ -336,6 +336,12 @@ private Q_SLOTS:
         QCOMPARE(state()->currentIndex(), m_long);
         QTRY_COMPARE_WITH_TIMEOUT(page->appBar()->title(), item.title.value(), 15000);
 
+        // The title changes at once, the media when the item's record has
+        // come: until then the next item may still be playing, and a Stop
+        // sent now would be followed by the start of this one.
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->isBusy() && state()->singleVideoDetailModel()
+                                         && state()->singleVideoDetailModel()->listId == item.listId,
+                                 15000);
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 15000);
         call(QStringLiteral("Stop"));
         QTRY_COMPARE_WITH_TIMEOUT(get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"), 15000);
