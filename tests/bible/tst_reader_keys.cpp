@@ -11,6 +11,7 @@
 #include "bible/reader_preferences.h"
 #include "bible/search_drawer.h"
 #include "bible/verse_list_view.h"
+#include "reader_fixture.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -31,17 +32,11 @@ Q_DECLARE_METATYPE(ReaderKeys::Action)
 
 // Reading the Bible with the keyboard: the key table, then every key on the
 // reader, offscreen, on the real database.
-class TestReaderKeys : public QObject
+class TestReaderKeys : public QObject, public ReaderFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MyApp> m_app;
 
-    BibleHomePage *reader() const { return m_app->homePage()->reader(); }
-    BibleHomePageState *state() const { return reader()->state(); }
-    ReaderBody *body() const { return reader()->readerBody(); }
-    VerseListView *verses() const { return body()->verseList(); }
     QScrollBar *verseBar() const { return verses()->verticalScrollBar(); }
 
     void startApp(QSize size = QSize(800, 700))
@@ -67,8 +62,7 @@ class TestReaderKeys : public QObject
 
     void waitForChapter(qint64 book, qint64 chapter)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN == book && state()->shownChapterSN == chapter, 5000);
-        QTRY_COMPARE(verses()->model()->rowCount(), int(state()->verseList.size()));
+        ReaderFixture::waitForChapter(book, chapter);
         QTRY_VERIFY(verseBar()->maximum() > 0 || verses()->model()->rowCount() < 5);
     }
 
@@ -99,15 +93,12 @@ class TestReaderKeys : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>(); // each test starts as a first run
-        usePrivatePreferences(*m_dir);
-        QDir(BibleDatabase::databasesPath()).removeRecursively();
+        freshRun();
     }
 
     void cleanup()
     {
-        m_app.reset();
-        PreferenceStore::instance().waitForSaves();
+        closeApp();
     }
 
     void keyTable_data()

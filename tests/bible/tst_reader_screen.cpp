@@ -12,6 +12,7 @@
 #include "bible/search_drawer.h"
 #include "bible/search_results_view.h"
 #include "bible/verse_list_view.h"
+#include "reader_fixture.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -33,56 +34,27 @@
 #include <memory>
 
 // The reader screen driven as a user would, offscreen, on the real database.
-class TestReaderScreen : public QObject
+class TestReaderScreen : public QObject, public ReaderFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MyApp> m_app;
 
-    BibleHomePage *reader() const { return m_app->homePage()->reader(); }
-    BibleHomePageState *state() const { return reader()->state(); }
-    ReaderBody *body() const { return reader()->readerBody(); }
-    VerseListView *verses() const { return body()->verseList(); }
 
     void startApp(const QString &asset)
     {
         BibleDatabase::setAssetPath(asset);
-        m_app = std::make_unique<MyApp>();
-        m_app->resize(800, 700);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr, 10000);
-        QTRY_VERIFY(verses()->model()->rowCount() > 0);
-    }
-
-    // Waits for the chapter load that a click started.
-    void waitForChapter(qint64 book, qint64 chapter)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN == book && state()->shownChapterSN == chapter, 5000);
-        QTRY_COMPARE(verses()->model()->rowCount(), int(state()->verseList.size()));
-    }
-
-    void clickVerse(int row)
-    {
-        const QModelIndex index = verses()->model()->index(row, 0);
-        verses()->scrollTo(index);
-        const QRect rect = verses()->verseDelegate()->verseRect(verses()->visualRect(index), index);
-        QTest::mouseClick(verses()->viewport(), Qt::LeftButton, {}, rect.center());
+        openApp();
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>(); // each test starts as a first run
-        usePrivatePreferences(*m_dir);
-        QDir(BibleDatabase::databasesPath()).removeRecursively();
+        freshRun();
     }
 
     void cleanup()
     {
-        m_app.reset();
-        PreferenceStore::instance().waitForSaves();
+        closeApp();
     }
 
     void showsAnIndicatorUntilTheBooksArrive()
@@ -488,8 +460,7 @@ private Q_SLOTS:
         QCOMPARE(stored.toDouble(), 18.0);
 
         // The next start reads it back.
-        m_app.reset();
-        PreferenceStore::instance().waitForSaves();
+        closeApp();
         PreferenceStore::instance().reset();
         PreferenceStore::instance().setFilePath(m_dir->filePath(QStringLiteral("preferences.conf")));
         startApp(qEnvironmentVariable("PELMORA_TEST_DATA") + QStringLiteral("/bible_titles.db"));

@@ -13,6 +13,7 @@
 #include "bible/search_results_view.h"
 #include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
+#include "reader_fixture.h"
 #include "test_support.h"
 
 #include <QClipboard>
@@ -100,12 +101,10 @@ Place placeOf(const OrderedMap &row)
 
 // The reader in both scripts, on the real assets: the switch, search in
 // either script, the scope chips and the stored choice.
-class TestReaderScript : public QObject
+class TestReaderScript : public QObject, public ReaderFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<MyApp> m_app;
     ScriptData m_hans;
     ScriptData m_hant;
 
@@ -121,43 +120,12 @@ class TestReaderScript : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    BibleHomePage *reader() const { return m_app->homePage()->reader(); }
-    BibleHomePageState *state() const { return reader()->state(); }
-    ReaderBody *body() const { return reader()->readerBody(); }
-    VerseListView *verses() const { return body()->verseList(); }
-    SearchDrawer *drawer() const { return reader()->searchDrawer(); }
-
-    void startApp()
-    {
-        m_app = std::make_unique<MyApp>();
-        m_app->resize(800, 700);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr, 10000);
-        QTRY_VERIFY(verses()->model()->rowCount() > 0);
-    }
-
     void restartApp()
     {
-        m_app.reset();
-        PreferenceStore::instance().waitForSaves();
+        closeApp();
         PreferenceStore::instance().reset();
-        PreferenceStore::instance().setFilePath(m_dir.filePath(QStringLiteral("preferences.conf")));
-        startApp();
-    }
-
-    void waitForChapter(qint64 book, qint64 chapter)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN == book && state()->shownChapterSN == chapter, 5000);
-        QTRY_COMPARE(verses()->model()->rowCount(), int(state()->verseList.size()));
-    }
-
-    void clickVerse(int row)
-    {
-        const QModelIndex index = verses()->model()->index(row, 0);
-        verses()->scrollTo(index);
-        const QRect rect = verses()->verseDelegate()->verseRect(verses()->visualRect(index), index);
-        QTest::mouseClick(verses()->viewport(), Qt::LeftButton, {}, rect.center());
+        PreferenceStore::instance().setFilePath(m_dir->filePath(QStringLiteral("preferences.conf")));
+        openApp();
     }
 
     // Through the settings card, as a reader does it.
@@ -258,22 +226,19 @@ private Q_SLOTS:
 
     void init()
     {
-        QFile::remove(m_dir.filePath(QStringLiteral("preferences.conf"))); // each test starts with none
-        usePrivatePreferences(m_dir);
-        QDir(BibleDatabase::databasesPath()).removeRecursively();
+        freshRun();
         BibleDatabase::setAssetPath(Script::Simplified, asset(Script::Simplified));
         BibleDatabase::setAssetPath(Script::Traditional, asset(Script::Traditional));
     }
 
     void cleanup()
     {
-        m_app.reset();
-        PreferenceStore::instance().waitForSaves();
+        closeApp();
     }
 
     void switchingChangesEveryTextAndTheCopy()
     {
-        startApp();
+        openApp();
         QSignalSpy toasts(Toast::center(), &Toast::requested);
         QClipboard *clipboard = QGuiApplication::clipboard();
         checkShownTexts(Script::Simplified, 1, 1);
@@ -351,7 +316,7 @@ private Q_SLOTS:
     // The close button drops a choice of script like a choice of size.
     void closingTheCardKeepsTheScript()
     {
-        startApp();
+        openApp();
         reader()->settingsButton()->click();
         reader()->settingsDialog()->scriptButton(Script::Traditional)->click();
         reader()->settingsDialog()->closeButton()->click();
@@ -363,8 +328,8 @@ private Q_SLOTS:
 
     void aSwitchThatCannotLoadChangesNothing()
     {
-        BibleDatabase::setAssetPath(Script::Traditional, m_dir.filePath(QStringLiteral("missing.db")));
-        startApp();
+        BibleDatabase::setAssetPath(Script::Traditional, m_dir->filePath(QStringLiteral("missing.db")));
+        openApp();
         QSignalSpy toasts(Toast::center(), &Toast::requested);
         reader()->settingsButton()->click();
         reader()->settingsDialog()->scriptButton(Script::Traditional)->click();
@@ -474,7 +439,7 @@ private Q_SLOTS:
     void scopeChipsCountLikeSeparateQueries()
     {
         await(Utils::spWriteData(ReaderPreferences::kScript, QStringLiteral("zh-Hant")));
-        startApp();
+        openApp();
         reader()->selectBook(42); // John
         waitForChapter(43, 1);
         reader()->openSearch();

@@ -8,6 +8,7 @@
 #include "bible/reader_settings_dialog.h"
 #include "bible/reading_position.h"
 #include "bible/verse_list_view.h"
+#include "reader_fixture.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -33,33 +34,22 @@ QString positionText(qint64 book, qint64 chapter, qint64 verse, int format = Rea
 
 // Where the reader opens: the stored place, read and checked, and the start
 // that opens there or at Genesis 1; and when the place is kept.
-class TestReadingPosition : public QObject
+class TestReadingPosition : public QObject, public ReaderFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MyApp> m_app;
 
-    BibleHomePage *reader() const { return m_app->homePage()->reader(); }
-    BibleHomePageState *state() const { return reader()->state(); }
-    VerseListView *verses() const { return reader()->readerBody()->verseList(); }
 
     void startApp()
     {
         BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
-        m_app = std::make_unique<MyApp>();
-        m_app->resize(600, 500);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(reader()->readerBody() != nullptr, 10000);
-        QTRY_VERIFY(verses()->model()->rowCount() > 0);
+        openApp(QSize(600, 500));
     }
 
     // A new run: what was saved is read back from the file.
     void restartPreferences()
     {
-        m_app.reset();
-        PreferenceStore::instance().waitForSaves();
+        closeApp();
         PreferenceStore::instance().reset();
         PreferenceStore::instance().setFilePath(m_dir->filePath(QStringLiteral("preferences.conf")));
     }
@@ -72,15 +62,12 @@ class TestReadingPosition : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>(); // each test starts as a first run
-        usePrivatePreferences(*m_dir);
-        QDir(BibleDatabase::databasesPath()).removeRecursively();
+        freshRun();
     }
 
     void cleanup()
     {
-        m_app.reset();
-        PreferenceStore::instance().waitForSaves();
+        closeApp();
     }
 
     void storedValues_data()
