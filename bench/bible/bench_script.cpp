@@ -26,6 +26,7 @@
 #include "utils/preference_store.h"
 
 #include <QApplication>
+#include <QtCore/qtestsupport_core.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -89,18 +90,6 @@ private:
     double m_done = -1;
 };
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,13 +112,13 @@ int main(int argc, char **argv)
     page.resize(600, 500);
     page.show();
     BibleHomePageState *state = page.state();
-    if (!waitFor([&] { return page.readerBody() && !state->verseList.isEmpty(); })) {
+    if (!QTest::qWaitFor([&] { return page.readerBody() && !state->verseList.isEmpty(); }, 20000)) {
         std::fprintf(stderr, "the reader did not load\n");
         return 1;
     }
     // Matthew 1: section titles and many underlined names.
     page.selectBook(39);
-    waitFor([&] { return state->shownVolumeSN == 40; });
+    static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN == 40; }, 20000));
     QWidget *verses = page.readerBody()->verseList()->viewport();
     PaintWaiter painted;
 

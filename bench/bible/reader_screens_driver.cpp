@@ -17,30 +17,13 @@
 #include "utils/preference_store.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QtCore/qtestsupport_core.h>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
-
-namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -68,14 +51,14 @@ int main(int argc, char *argv[])
     root.show();
     BibleHomePage *reader = root.homePage()->reader();
     BibleHomePageState *state = reader->state();
-    if (!waitFor([&] { return reader->readerBody() && !state->verseList.isEmpty(); }))
+    if (!QTest::qWaitFor([&] { return reader->readerBody() && !state->verseList.isEmpty(); }, 20000))
         return 1;
     if (script != state->script()) {
         state->setScript(script);
-        waitFor([&] { return state->script() == script; });
+        static_cast<void>(QTest::qWaitFor([&] { return state->script() == script; }, 20000));
     }
     reader->selectBook(39);
-    waitFor([&] { return state->shownVolumeSN == 40; });
+    static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN == 40; }, 20000));
     if (!settings) // (the copy's toast would cover the card)
         reader->clickVerse(reader->readerBody()->verseList()->verseModel()->item(0).reference);
     if (settings) {
@@ -84,7 +67,7 @@ int main(int argc, char *argv[])
         reader->openSearch();
         reader->searchDrawer()->searchBox()->setText(keyword);
         reader->searchDrawer()->submit();
-        waitFor([&] { return state->searchVersion > 0; });
+        static_cast<void>(QTest::qWaitFor([&] { return state->searchVersion > 0; }, 20000));
     }
     QTimer::singleShot(1000, [] {
         std::printf("READY\n");
