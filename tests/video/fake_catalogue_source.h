@@ -59,6 +59,17 @@ public:
     void answer(int index) { settle(index, false); }
     // Lets held call number index fail.
     void fail(int index) { settle(index, true); }
+    // Lets every call still held fail. A test ends with this, so that no
+    // coroutine is left waiting on a gate that nobody opens (its frames
+    // would never be freed).
+    void failHeld()
+    {
+        const QList<int> held = m_gates.keys();
+        for (const int index : held) {
+            if (m_gates.value(index)->waiter)
+                fail(index);
+        }
+    }
 
     QCoro::Task<QList<FirstCategoryModel>> firstCategories() override
     {

@@ -43,6 +43,15 @@ public:
     // Lets held request number i (in the order asked) have its answer. The
     // request goes on from the event loop: wait for answered to grow.
     void release(int i) { Q_EMIT m_gates.at(i)->released(); }
+    // Lets every request still held have its answer. A test ends with this,
+    // so that no coroutine is left waiting on a gate that nobody opens (its
+    // frames would never be freed).
+    void releaseHeld()
+    {
+        const auto gates = m_gates;
+        for (const std::shared_ptr<DetailRequestGate> &gate : gates)
+            Q_EMIT gate->released();
+    }
     // Requests answered or failed so far.
     int answered = 0;
     int held() const { return int(m_gates.size()); }

@@ -59,7 +59,8 @@ NewVideoListModel item(qint64 listId, qint64 type)
     entry.type = type;
     entry.title = QStringLiteral("晨光之歌 %1").arg(listId);
     entry.tags = QStringLiteral("合唱团");
-    entry.img = QStringLiteral("http://127.0.0.1:9/cover-%1.png").arg(listId);
+    // No cover: these rules need no network, and a cover that cannot load
+    // would still be waiting to be tried again when the program ends.
     return entry;
 }
 
@@ -186,6 +187,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_page.reset();
+        m_source->releaseHeld(); // answers after the screen has gone
+        QTRY_COMPARE(m_source->answered, int(m_source->requests.size()));
         m_lines.clear();
     }
 

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_stack.reset();
+        m_source->failHeld(); // answers after the screen has gone
         m_source.reset();
         m_lines.clear();
     }
