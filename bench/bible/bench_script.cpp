@@ -177,7 +177,7 @@ int main(int argc, char **argv)
                 "two scripts (耶稣 + 耶穌, %d hits) median %.1f ms; ratio %.2f (%d each)\n",
                 hitsOne, m1, hitsTwo, m2, m1 > 0 ? m2 / m1 : 0.0, runs);
 
-    const QString installed = state->installedDatabase();
+    const QString installed = BibleHomePageState::installedDatabase(state->script());
     const auto statementMs = [&](const QStringList &forms) {
         const BibleDatabase::Statement statement = BibleDatabase::keywordStatement(forms);
         QElapsedTimer timer;

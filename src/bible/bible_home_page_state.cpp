@@ -244,7 +244,7 @@ bool BibleHomePageState::storeChapter(const QList<BibleDatabase::StatementResult
 QCoro::Task<> BibleHomePageState::queryDbById()
 {
     const Script script = m_script;
-    const QString path = installedDatabase();
+    const QString path = installedDatabase(m_script);
     const qint64 volume = volumeSN;
     const qint64 chapter = chapterSN;
     // Each statement reads the place as it is when the statement is built.
@@ -312,7 +312,7 @@ QCoro::Task<> BibleHomePageState::searchForms(QString keyword, bool scrollToTop)
     if (searched.isEmpty())
         searched.append(keyword);
 
-    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath(), script);
+    const QString path = installedDatabase(script);
     const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(searched)};
     QFuture<BibleDatabase::Outcome> running = BibleDatabase::run(path, statements);
     const auto results = co_await resultsOf(running);
@@ -332,15 +332,15 @@ QFuture<TextCharacters> BibleHomePageState::charactersOf(Script script)
     const int i = int(script);
     if (!m_charactersStarted[i]) {
         m_characters[i] = QtConcurrent::run(&TextCharacters::read,
-                                            BibleDatabase::installedPath(BibleDatabase::databasesPath(), script));
+                                            installedDatabase(script));
         m_charactersStarted[i] = true;
     }
     return m_characters[i];
 }
 
-QString BibleHomePageState::installedDatabase() const
+QString BibleHomePageState::installedDatabase(Script script)
 {
-    return BibleDatabase::installedPath(BibleDatabase::databasesPath(), m_script);
+    return BibleDatabase::installedPath(BibleDatabase::databasesPath(), script);
 }
 
 QCoro::Task<QString> BibleHomePageState::installOnce(Script script)
@@ -348,7 +348,7 @@ QCoro::Task<QString> BibleHomePageState::installOnce(Script script)
     const int i = int(script);
     if (!m_installStarted[i]) {
         const QString asset = BibleDatabase::assetPath(script);
-        const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath(), script);
+        const QString path = installedDatabase(script);
         const QList<BibleDatabase::Statement> none;
         m_installs[i] = BibleDatabase::install(asset, path, none);
         m_installStarted[i] = true;
@@ -397,7 +397,7 @@ QCoro::Task<bool> BibleHomePageState::setScript(Script target)
         statements.append({QStringLiteral("select Lection from Bible where VolumeSN=? and ChapterSN=? and VerseSN=?"),
                            {place.book + 1, place.chapter, place.verse}});
     }
-    const QString path = BibleDatabase::installedPath(BibleDatabase::databasesPath(), target);
+    const QString path = installedDatabase(target);
     QFuture<BibleDatabase::Outcome> loading = BibleDatabase::run(path, statements);
     const BibleDatabase::Outcome outcome = co_await loading;
     if (!self || m_requestedScript != target)
@@ -427,9 +427,8 @@ QCoro::Task<bool> BibleHomePageState::setScript(Script target)
         const VerseSelection::Place &place = places[i];
         if (rows.isEmpty() || place.book < 0)
             continue;
-        renamed.insert(selected[i], QStringLiteral("【") + shortNameOf(place.book + 1) + QString::number(place.chapter)
-                                        + QLatin1Char(':') + QString::number(place.verse) + QStringLiteral("】")
-                                        + rows.first().value(QStringLiteral("Lection")).toString());
+        renamed.insert(selected[i], VerseSelection::reference(shortNameOf(place.book + 1), place.chapter, place.verse,
+                                                              rows.first().value(QStringLiteral("Lection")).toString()));
     }
     for (QString &reference : selectedVerses)
         reference = renamed.value(reference, reference);
@@ -480,9 +479,9 @@ qint64 BibleHomePageState::currentChapterCount() const
 
 QString BibleHomePageState::verseReference(const OrderedMap &verseRow) const
 {
-    return QStringLiteral("【") + shortNameOf(shownVolumeSN) + QString::number(shownChapterSN) + QLatin1Char(':')
-        + verseRow.value(QStringLiteral("VerseSN")).toString() + QStringLiteral("】")
-        + verseRow.value(QStringLiteral("Lection")).toString();
+    return VerseSelection::reference(shortNameOf(shownVolumeSN), shownChapterSN,
+                                     verseRow.value(QStringLiteral("VerseSN")).toLongLong(),
+                                     verseRow.value(QStringLiteral("Lection")).toString());
 }
 
 void BibleHomePageState::selectWholeChapter()

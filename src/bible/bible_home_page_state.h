@@ -61,8 +61,8 @@ public:
     // script was changed; a failure is reported as a load failure and leaves
     // everything as it was. Storing the choice is the caller's.
     QCoro::Task<bool> setScript(Script script);
-    // The installed database of the shown script.
-    QString installedDatabase() const;
+    // This run's installed copy of a script's text.
+    static QString installedDatabase(Script script);
 
     // Which search results are shown; narrowing needs no new query.
     SearchScope searchScope() const { return m_searchScope; }

@@ -10,6 +10,12 @@ int verseNumberOf(const QString &reference)
     return head.mid(head.lastIndexOf(QLatin1Char(':')) + 1).toInt();
 }
 
+QString reference(const QString &shortName, qint64 chapter, qint64 verse, const QString &text)
+{
+    return QStringLiteral("【") + shortName + QString::number(chapter) + QLatin1Char(':') + QString::number(verse)
+        + QStringLiteral("】") + text;
+}
+
 Place placeOf(const QString &reference, const QStringList &shortNames)
 {
     Place place;

@@ -24,6 +24,10 @@ void sortInBibleOrder(QStringList &selected, const QStringList &shortNames);
 // Each string followed by a line feed, the last one included.
 QString copyText(const QStringList &selected);
 
+// A verse's reference as the reader writes it: "【" short name, chapter,
+// ":", verse "】" and the verse text; placeOf reads it back.
+QString reference(const QString &shortName, qint64 chapter, qint64 verse, const QString &text);
+
 // The verse number: the text before the first "】", after its last ":".
 int verseNumberOf(const QString &reference);
 

@@ -192,7 +192,7 @@ class TestReaderScript : public QObject, public ReaderFixture
         std::set<Place> places;
         for (const QString &form : forms) {
             const auto outcome = BibleDatabase::runNow(
-                state()->installedDatabase(),
+                state()->installedDatabase(state()->script()),
                 {{QStringLiteral("select VolumeSN, ChapterSN, VerseSN from Bible where Lection like ? and VolumeSN between ? and ?"),
                   {QLatin1Char('%') + form + QLatin1Char('%'), first, last}}});
             for (const OrderedMap &row : outcome.results.value(0).rows)
