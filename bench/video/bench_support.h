@@ -10,6 +10,7 @@
 #include "net/http/dio_util.h"
 #include "shell/page_stack.h"
 #include "video/catalogue_source.h"
+#include "video/media_player.h"
 #include "video/connectivity.h"
 #include "video/tile_grid.h"
 #include "video/video_home.h"
@@ -60,7 +61,8 @@ inline VideoHome *openCatalogue(PageStack &stack, QSize size = QSize(1000, 700))
     stack.setRoot(new QWidget);
     stack.resize(size);
     stack.show();
-    auto *home = new VideoHome(std::make_shared<RepositoryCatalogueSource>(), std::make_unique<Connectivity>());
+    auto *home = new VideoHome(std::make_shared<RepositoryCatalogueSource>(), MediaPlayer::factory(),
+                               std::make_unique<Connectivity>());
     stack.push(home);
     home->start();
     if (!QTest::qWaitFor([&] { return home->grid()->count() > 0 && !stack.isAnimating(); }, 20000))

@@ -8,6 +8,7 @@
 #include "shell/toast_layer.h"
 #include "bible/bible_home_page.h"
 #include "platform/media_engine.h"
+#include "video/media_player.h"
 #include "update/update_feed_client.h"
 #include "shell/navigator_util.h"
 #include "utils/detached_task.h"
@@ -117,7 +118,7 @@ void MyApp::openVideoHome()
     MediaEngine::initializeInBackground();
     if (!m_catalogue)
         m_catalogue = std::make_shared<RepositoryCatalogueSource>();
-    auto *home = new VideoHome(m_catalogue, std::make_unique<Connectivity>());
+    auto *home = new VideoHome(m_catalogue, MediaPlayer::factory(), std::make_unique<Connectivity>());
     NavigatorUtil::pushPage(m_home->reader(), home);
     home->start();
 }

@@ -8,7 +8,6 @@
 #include "video/category_chips.h"
 #include "video/category_column.h"
 #include "video/catalogue_source.h"
-#include "video/media_player.h"
 #include "video/paged_tile_list.h"
 #include "video/video_detail_page.h"
 #include "video/video_home_state.h"
@@ -25,10 +24,11 @@ constexpr double kTileAspectRatio = 0.92;
 
 } // namespace
 
-VideoHome::VideoHome(std::shared_ptr<CatalogueSource> source, std::unique_ptr<Connectivity> connectivity,
-                     QWidget *parent)
+VideoHome::VideoHome(std::shared_ptr<CatalogueSource> source, PlayerFactory makePlayer,
+                     std::unique_ptr<Connectivity> connectivity, QWidget *parent)
     : Page(parent)
     , m_source(source)
+    , m_makePlayer(std::move(makePlayer))
     , m_state(new VideoHomeState(std::move(source), std::move(connectivity), this))
 {
     setObjectName(QStringLiteral("videoHome"));
@@ -36,7 +36,7 @@ VideoHome::VideoHome(std::shared_ptr<CatalogueSource> source, std::unique_ptr<Co
     QToolButton *search = appBar()->addIconAction(Icons::kSearch, QStringLiteral("搜索"));
     search->setObjectName(QStringLiteral("searchAction"));
     appBar()->addSpacing(20);
-    connect(search, &QToolButton::clicked, this, [this] { NavigatorUtil::pushPage(this, new VideoSearchPage(m_source)); });
+    connect(search, &QToolButton::clicked, this, [this] { NavigatorUtil::pushPage(this, new VideoSearchPage(m_source, m_makePlayer)); });
 
     setBody(_buildBody());
 
@@ -134,7 +134,7 @@ void VideoHome::showBusy(bool busy)
 
 void VideoHome::openDetail(int index)
 {
-    auto *detail = new VideoDetailPage(m_source, MediaPlayer::factory(), m_state->videoList(), index);
+    auto *detail = new VideoDetailPage(m_source, m_makePlayer, m_state->videoList(), index);
     NavigatorUtil::pushPage(this, detail);
     detail->start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/page.h"
+#include "video/player.h"
 
 #include <memory>
 
@@ -29,8 +30,8 @@ class VideoHome : public Page
     Q_OBJECT
 
 public:
-    VideoHome(std::shared_ptr<CatalogueSource> source, std::unique_ptr<Connectivity> connectivity,
-              QWidget *parent = nullptr);
+    VideoHome(std::shared_ptr<CatalogueSource> source, PlayerFactory makePlayer,
+              std::unique_ptr<Connectivity> connectivity, QWidget *parent = nullptr);
     ~VideoHome() override;
 
     void start();
@@ -51,6 +52,7 @@ private:
     void openDetail(int index);
 
     std::shared_ptr<CatalogueSource> m_source;
+    PlayerFactory m_makePlayer;
     VideoHomeState *m_state;
     CategoryColumn *m_column = nullptr;
     WarningRow *m_warning = nullptr;

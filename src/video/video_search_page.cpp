@@ -5,7 +5,6 @@
 #include "utils/app_config.h"
 #include "shell/navigator_util.h"
 #include "video/catalogue_source.h"
-#include "video/media_player.h"
 #include "video/paged_tile_list.h"
 #include "video/video_detail_page.h"
 #include "video/video_search_page_state.h"
@@ -21,9 +20,10 @@ constexpr double kTileAspectRatio = 1.0;
 
 } // namespace
 
-VideoSearchPage::VideoSearchPage(std::shared_ptr<CatalogueSource> source, QWidget *parent)
+VideoSearchPage::VideoSearchPage(std::shared_ptr<CatalogueSource> source, PlayerFactory makePlayer, QWidget *parent)
     : Page(parent)
     , m_source(source)
+    , m_makePlayer(std::move(makePlayer))
     , m_state(new VideoSearchPageState(std::move(source), this))
 {
     setObjectName(QStringLiteral("videoSearchPage"));
@@ -115,7 +115,7 @@ QWidget *VideoSearchPage::_buildBody()
 
 void VideoSearchPage::openDetail(int index)
 {
-    auto *detail = new VideoDetailPage(m_source, MediaPlayer::factory(), m_state->videoList(), index);
+    auto *detail = new VideoDetailPage(m_source, m_makePlayer, m_state->videoList(), index);
     NavigatorUtil::pushPage(this, detail);
     detail->start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/page.h"
+#include "video/player.h"
 
 #include <memory>
 
@@ -22,7 +23,7 @@ class VideoSearchPage : public Page
     Q_OBJECT
 
 public:
-    explicit VideoSearchPage(std::shared_ptr<CatalogueSource> source, QWidget *parent = nullptr);
+    VideoSearchPage(std::shared_ptr<CatalogueSource> source, PlayerFactory makePlayer, QWidget *parent = nullptr);
     ~VideoSearchPage() override;
 
     VideoSearchPageState *state() const { return m_state; }
@@ -39,8 +40,9 @@ private:
     QWidget *_buildBody();
     void openDetail(int index);
 
-    // Also what the detail screens opened from here ask.
+    // Also what the detail screens opened from here ask and play with.
     std::shared_ptr<CatalogueSource> m_source;
+    PlayerFactory m_makePlayer;
     VideoSearchPageState *m_state;
     QLineEdit *m_field = nullptr;
     QToolButton *m_searchIcon = nullptr;

@@ -2,6 +2,7 @@
 // through the repository: the real answers, covers, the detail screen opened
 // from a tile, and a service that goes away and comes back.
 
+#include "fake_player.h"
 #include "video_test_support.h"
 
 #include "shell/loading_overlay.h"
@@ -51,7 +52,7 @@ private:
 
     VideoHome *openHome()
     {
-        m_home = new VideoHome(m_source, std::make_unique<WiredConnectivity>());
+        m_home = new VideoHome(m_source, FakePlayer::maker(), std::make_unique<WiredConnectivity>());
         m_stack->push(m_home);
         m_home->start();
         return m_home;
@@ -77,6 +78,7 @@ private Q_SLOTS:
         m_stack->resize(1000, 700);
         m_stack->show();
         LoadingOverlayController::hide();
+        FakePlayer::made().clear();
     }
 
     void cleanup()
@@ -133,6 +135,9 @@ private Q_SLOTS:
         QVERIFY(detail);
         QCOMPARE(&detail->state()->videoList(), list.get());
         QCOMPARE(detail->state()->currentIndex(), 2);
+        // It plays with the kind of player the catalogue was given.
+        QTRY_COMPARE(FakePlayer::made().size(), 1);
+        QCOMPARE(FakePlayer::made().constFirst()->parent(), detail->state());
         QTRY_VERIFY(!m_stack->isAnimating());
         m_stack->pop();
         QTRY_COMPARE(m_stack->top(), static_cast<QWidget *>(home));
@@ -143,7 +148,7 @@ private Q_SLOTS:
 
     void theSearchFindsAndOpensAResult()
     {
-        auto *page = new VideoSearchPage(m_source);
+        auto *page = new VideoSearchPage(m_source, FakePlayer::maker());
         m_stack->push(page);
         QTRY_VERIFY(!m_stack->isAnimating());
         page->searchField()->setText(QStringLiteral(" 讲道\u3000"));
@@ -160,6 +165,7 @@ private Q_SLOTS:
         QVERIFY(detail);
         QCOMPARE(&detail->state()->videoList(), page->state()->videoList().get());
         QCOMPARE(detail->state()->currentIndex(), 4);
+        QTRY_COMPARE(FakePlayer::made().size(), 1);
     }
 
     // Stops the service and starts it again.

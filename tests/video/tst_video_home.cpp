@@ -3,6 +3,7 @@
 // when loads overlap.
 
 #include "catalogue_fixture.h"
+#include "fake_player.h"
 #include "test_support.h"
 
 #include "shell/loading_overlay.h"
@@ -42,7 +43,7 @@ private:
 
     VideoHome *openHome(std::unique_ptr<Connectivity> connectivity = wiredConnectivity())
     {
-        m_home = new VideoHome(m_source, std::move(connectivity));
+        m_home = new VideoHome(m_source, FakePlayer::maker(), std::move(connectivity));
         m_stack->push(m_home);
         m_home->start();
         return m_home;
@@ -204,7 +205,7 @@ private Q_SLOTS:
 
     void nothingLoadsBeforeStart()
     {
-        VideoHome home(m_source, wiredConnectivity());
+        VideoHome home(m_source, FakePlayer::maker(), wiredConnectivity());
         QVERIFY(m_source->calls.isEmpty());
         home.start();
         home.start();

@@ -2,6 +2,7 @@
 // rules, paging, failures, and which search wins when two overlap.
 
 #include "catalogue_fixture.h"
+#include "fake_player.h"
 #include "test_support.h"
 
 #include "shell/page_stack.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
         m_stack->setRoot(new QWidget);
         m_stack->resize(1000, 700);
         m_stack->show();
-        m_page = new VideoSearchPage(m_source);
+        m_page = new VideoSearchPage(m_source, FakePlayer::maker());
         m_stack->push(m_page);
     }
 
