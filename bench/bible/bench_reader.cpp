@@ -10,6 +10,9 @@
 #include "bible/verse_list_view.h"
 #include "utils/debug_log.h"
 
+#include <QSignalSpy>
+#include <QtCore/qtestsupport_core.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,10 +61,10 @@ BENCHMARK_CAPTURE(BM_KeywordQuery, yesu, "耶稣")->Unit(benchmark::kMillisecond
 // From the rows of Psalm 119 arriving to the painted verse list.
 void BM_ChapterChangePsalm119(benchmark::State &state)
 {
-    const RowList psalm = query(BibleDatabase::verseSql(19, 119)).results.first().rows;
-    const RowList psalmNames = query(BibleDatabase::nameSpanSql(19, 119)).results.first().rows;
-    const RowList genesis = query(BibleDatabase::verseSql(1, 10)).results.first().rows;
-    const RowList genesisNames = query(BibleDatabase::nameSpanSql(1, 10)).results.first().rows;
+    const QList<Verse> psalm = BibleRows::verses(query(BibleDatabase::verseSql(19, 119)).results.first().rows);
+    const QList<NameSpan> psalmNames = BibleRows::nameSpans(query(BibleDatabase::nameSpanSql(19, 119)).results.first().rows);
+    const QList<Verse> genesis = BibleRows::verses(query(BibleDatabase::verseSql(1, 10)).results.first().rows);
+    const QList<NameSpan> genesisNames = BibleRows::nameSpans(query(BibleDatabase::nameSpanSql(1, 10)).results.first().rows);
     VerseListView view;
     view.resize(430, 300);
     view.show();
@@ -90,10 +93,12 @@ void BM_SearchSubmitFirstPaint(benchmark::State &state)
 
     QWidget page;
     page.resize(800, 600);
+    BibleDatabase::setAssetPath(assetPath());
     BibleHomePageState readerState;
-    readerState.bookList = query(BibleDatabase::bookListSql()).results.first().rows;
+    QSignalSpy started(&readerState, &BibleHomePageState::startFinished);
+    readerState.start({}, {});
+    static_cast<void>(QTest::qWaitFor([&] { return !started.isEmpty(); }, 20000));
     SearchDrawer drawer(&readerState, &page);
-    QObject::connect(&readerState, &BibleHomePageState::changed, &drawer, &SearchDrawer::rebuild);
     page.show();
     drawer.open();
     DebugLog::setSink([](const QString &) {}); // the result line is a megabyte of text
@@ -104,7 +109,7 @@ void BM_SearchSubmitFirstPaint(benchmark::State &state)
         QEventLoop loop;
         QElapsedTimer query;
         query.start();
-        const auto connection = QObject::connect(&readerState, &BibleHomePageState::changed, &loop, [&] {
+        const auto connection = QObject::connect(&readerState, &BibleHomePageState::searchResultsChanged, &loop, [&] {
             lastQueryMs = query.nsecsElapsed() / 1e6;
             drawer.results()->viewport()->repaint();
             loop.quit();
@@ -114,9 +119,6 @@ void BM_SearchSubmitFirstPaint(benchmark::State &state)
         QObject::disconnect(connection);
         state.counters["hits"] = double(drawer.results()->model()->rowCount());
         state.counters["query_ms"] = lastQueryMs;
-        readerState.searchVerseList.clear();
-        ++readerState.searchVersion;
-        drawer.rebuild();
     }
     DebugLog::setSink(nullptr);
 }

@@ -23,6 +23,7 @@
 #include "bible/search_results_view.h"
 #include "bible/verse_list_view.h"
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
 #include "utils/preference_store.h"
 
 #include <QApplication>
@@ -111,14 +112,15 @@ int main(int argc, char **argv)
     BibleHomePage page(QStringLiteral("圣经和合本"));
     page.resize(600, 500);
     page.show();
+    page.start();
     BibleHomePageState *state = page.state();
-    if (!QTest::qWaitFor([&] { return page.readerBody() && !state->verseList.isEmpty(); }, 20000)) {
+    if (!QTest::qWaitFor([&] { return page.readerBody() && !state->verseList().isEmpty(); }, 20000)) {
         std::fprintf(stderr, "the reader did not load\n");
         return 1;
     }
     // Matthew 1: section titles and many underlined names.
     page.selectBook(39);
-    static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN == 40; }, 20000));
+    static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN() == 40; }, 20000));
     QWidget *verses = page.readerBody()->verseList()->viewport();
     PaintWaiter painted;
 
@@ -127,7 +129,7 @@ int main(int argc, char **argv)
         const auto connection = QObject::connect(state, &BibleHomePageState::scriptChanged, [&] { switched = true; });
         QElapsedTimer timer;
         timer.start();
-        state->setScript(to);
+        Async::detach([](QCoro::Task<bool> switching) -> QCoro::Task<> { co_await std::move(switching); }(state->setScript(to)));
         const double ms = painted.wait(verses, timer, [&] { return switched; });
         QObject::disconnect(connection);
         return ms;
@@ -151,13 +153,15 @@ int main(int argc, char **argv)
     QWidget *results = drawer->results()->viewport();
     auto searchOnce = [&](const QString &keyword, int *hits) {
         drawer->searchBox()->setText(keyword);
-        const quint64 before = state->searchVersion;
+        bool searched = false;
+        const auto connection = QObject::connect(state, &BibleHomePageState::searchResultsChanged, [&] { searched = true; });
         QElapsedTimer timer;
         timer.start();
         drawer->submit();
         const double ms = painted.wait(results, timer, [&] {
-            return state->searchVersion != before && drawer->results()->model()->rowCount() > 0;
+            return searched && drawer->results()->model()->rowCount() > 0;
         });
+        QObject::disconnect(connection);
         *hits = drawer->results()->model()->rowCount();
         return ms;
     };

@@ -39,12 +39,12 @@ int runOnce(int argc, char *argv[])
         return 1;
     return runApplication(argc, argv, [&](MyApp &root) {
         BibleHomePage *reader = root.homePage()->reader();
-        QObject::connect(reader->state(), &BibleHomePageState::changed, &probe, [&probe, &storedAt, reader, startedAt = FirstFrameProbe::spawnedAt()] {
-            if (storedAt > 0 || reader->state()->verseList.isEmpty())
+        QObject::connect(reader->state(), &BibleHomePageState::chapterChanged, &probe, [&probe, &storedAt, reader, startedAt = FirstFrameProbe::spawnedAt()] {
+            if (storedAt > 0 || reader->state()->verseList().isEmpty())
                 return;
             storedAt = FirstFrameProbe::nowMs();
             std::printf("stored_ms %.1f ", storedAt - startedAt);
-            // The body is built by this rebuild; its first paint is the frame.
+            // The body is built right after this signal; its first paint is the frame.
             QTimer::singleShot(0, &probe, [&probe, reader] {
                 probe.watch(reader->readerBody()->verseList()->viewport(), [] { return true; });
             });

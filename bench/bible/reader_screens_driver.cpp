@@ -1,6 +1,7 @@
 // Shows the reader for a look under Xvfb:
-//   reader_screens_driver SCRIPT [WIDTHxHEIGHT] [KEYWORD] [settings]
-// SCRIPT is hans or hant. The reader shows Matthew 1 with its first verse
+//   reader_screens_driver SCRIPT [WIDTHxHEIGHT] [KEYWORD] [settings] [at=BOOK:CHAPTER]
+// SCRIPT is hans or hant. The reader shows Matthew 1 (or the chapter at=
+// names, e.g. at=19:119 for Psalm 119) with its first verse
 // selected and the search drawer open with the results of KEYWORD (耶稣
 // unless told) and their scope chips; with "settings" the settings card is
 // open instead of the drawer. Prints "READY" once the scene stands and
@@ -14,6 +15,7 @@
 #include "bible/reader_body.h"
 #include "bible/search_drawer.h"
 #include "bible/verse_list_view.h"
+#include "utils/detached_task.h"
 #include "utils/preference_store.h"
 
 #include <QApplication>
@@ -38,6 +40,14 @@ int main(int argc, char *argv[])
     }
     const QString keyword = args.size() > 2 ? args[2] : QStringLiteral("耶稣");
     const bool settings = args.contains(QLatin1String("settings"));
+    qint64 book = 40;
+    qint64 chapter = 1;
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("at="))) {
+            book = arg.mid(3).section(QLatin1Char(':'), 0, 0).toLongLong();
+            chapter = arg.mid(3).section(QLatin1Char(':'), 1, 1).toLongLong();
+        }
+    }
 
     QTemporaryDir dir;
     QStandardPaths::setTestModeEnabled(true);
@@ -50,15 +60,16 @@ int main(int argc, char *argv[])
     root.resize(size);
     root.show();
     BibleHomePage *reader = root.homePage()->reader();
+    reader->start();
     BibleHomePageState *state = reader->state();
-    if (!QTest::qWaitFor([&] { return reader->readerBody() && !state->verseList.isEmpty(); }, 20000))
+    if (!QTest::qWaitFor([&] { return reader->readerBody() && !state->verseList().isEmpty(); }, 20000))
         return 1;
     if (script != state->script()) {
-        state->setScript(script);
+        Async::detach([](QCoro::Task<bool> switching) -> QCoro::Task<> { co_await std::move(switching); }(state->setScript(script)));
         static_cast<void>(QTest::qWaitFor([&] { return state->script() == script; }, 20000));
     }
-    reader->selectBook(39);
-    static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN == 40; }, 20000));
+    Async::detach(state->goToChapter(book, chapter));
+    static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN() == book && state->shownChapterSN() == chapter; }, 20000));
     if (!settings) // (the copy's toast would cover the card)
         reader->clickVerse(reader->readerBody()->verseList()->verseModel()->item(0).reference);
     if (settings) {
@@ -66,8 +77,10 @@ int main(int argc, char *argv[])
     } else {
         reader->openSearch();
         reader->searchDrawer()->searchBox()->setText(keyword);
+        bool searched = false;
+        QObject::connect(state, &BibleHomePageState::searchResultsChanged, [&] { searched = true; });
         reader->searchDrawer()->submit();
-        static_cast<void>(QTest::qWaitFor([&] { return state->searchVersion > 0; }, 20000));
+        static_cast<void>(QTest::qWaitFor([&] { return searched; }, 20000));
     }
     QTimer::singleShot(1000, [] {
         std::printf("READY\n");

@@ -36,6 +36,7 @@ void HomePage::start()
     if (std::exchange(m_started, true))
         return;
     startAfterFirstFrame();
+    m_reader->start();
 }
 
 // The service check brings up the whole network stack (the HTTP client, its

@@ -61,11 +61,16 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
         if (m_body && (!QApplication::focusWidget() || m_drawer->isAncestorOf(QApplication::focusWidget())))
             m_body->takeFocus();
     });
-    connect(m_state, &BibleHomePageState::changed, this, &BibleHomePage::rebuild);
+    connect(m_state, &BibleHomePageState::bookListChanged, this, &BibleHomePage::showBody);
     connect(m_state, &BibleHomePageState::scriptChanged, this, &BibleHomePage::showScript);
+    connect(m_state, &BibleHomePageState::errorOccurred, this, [](const QString &text) { Toast::show(text); });
+    connect(m_state, &BibleHomePageState::verseScrollToTopRequested, this, &BibleHomePage::scrollNextChapterToTop);
     // The platform's quit entry ends the run without closing the window.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &BibleHomePage::rememberPosition);
+}
 
+void BibleHomePage::start()
+{
     m_state->start();
 }
 
@@ -76,26 +81,23 @@ bool BibleHomePage::isLoading() const
     return m_bodyStack->currentIndex() == 0;
 }
 
-void BibleHomePage::rebuild()
+void BibleHomePage::showBody()
 {
-    if (!m_state->bookList.isEmpty()) {
-        if (!m_body) {
-            m_body = new ReaderBody(m_state);
-            m_bodyStack->addWidget(m_body);
-            connect(m_body, &ReaderBody::bookClicked, this, &BibleHomePage::selectBook);
-            connect(m_body, &ReaderBody::chapterClicked, this, &BibleHomePage::selectChapter);
-            connect(m_body, &ReaderBody::previousClicked, this, &BibleHomePage::previousChapter);
-            connect(m_body, &ReaderBody::nextClicked, this, [this] { nextChapter(); });
-            connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
-            m_bodyStack->setCurrentWidget(m_body);
-            m_body->takeFocus(); // the key listener asks for focus when it is built
-            m_body->setScript(m_state->script());
-        }
-        m_body->rebuild();
-        followShownChapter();
-    }
-    if (m_drawer->isOpen())
-        m_drawer->rebuild();
+    if (m_body || m_state->bookList().isEmpty())
+        return;
+    m_body = new ReaderBody(m_state);
+    m_bodyStack->addWidget(m_body);
+    connect(m_body, &ReaderBody::bookClicked, this, &BibleHomePage::selectBook);
+    connect(m_body, &ReaderBody::chapterClicked, this, &BibleHomePage::selectChapter);
+    connect(m_body, &ReaderBody::previousClicked, this, &BibleHomePage::previousChapter);
+    connect(m_body, &ReaderBody::nextClicked, this, &BibleHomePage::nextChapter);
+    connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
+    // After the body has shown the chapter's rows (it connected first).
+    connect(m_state, &BibleHomePageState::chapterChanged, this, &BibleHomePage::followShownChapter);
+    m_bodyStack->setCurrentWidget(m_body);
+    m_body->takeFocus(); // the key listener asks for focus when it is built
+    m_body->setScript(m_state->script());
+    followShownChapter();
 }
 
 void BibleHomePage::followShownChapter()
@@ -103,10 +105,10 @@ void BibleHomePage::followShownChapter()
     if (const qint64 verse = m_state->takeStartTopVerse(); verse > 0)
         m_body->verseList()->showVerseAtTop(verse);
     const bool first = m_keptVolume == 0;
-    if (m_keptVolume == m_state->shownVolumeSN && m_keptChapter == m_state->shownChapterSN)
+    if (m_keptVolume == m_state->shownVolumeSN() && m_keptChapter == m_state->shownChapterSN())
         return;
-    m_keptVolume = m_state->shownVolumeSN;
-    m_keptChapter = m_state->shownChapterSN;
+    m_keptVolume = m_state->shownVolumeSN();
+    m_keptChapter = m_state->shownChapterSN();
     // The start's own chapter is the place it read.
     if (!first)
         rememberPosition();
@@ -121,40 +123,34 @@ void BibleHomePage::rememberPosition()
 void BibleHomePage::selectBook(int entry)
 {
     DebugLog::line(QStringLiteral("click"));
-    m_state->volumeSN = entry + 1;
-    m_state->chapterSN = 1;
-    m_state->queryDbById();
+    Async::detach(m_state->goToChapter(entry + 1, 1));
 }
 
 void BibleHomePage::selectChapter(int chapter)
 {
     DebugLog::line(QStringLiteral("click"));
-    m_state->chapterSN = chapter;
-    m_state->queryDbById();
+    Async::detach(m_state->goToChapter(m_state->volumeSN(), chapter));
 }
 
 void BibleHomePage::previousChapter()
 {
-    if (m_state->chapterSN > 1) {
-        m_state->chapterSN -= 1;
-        m_state->queryDbById();
-    }
+    Async::detach(m_state->previousChapter());
 }
 
-QCoro::Task<> BibleHomePage::nextChapter()
+void BibleHomePage::nextChapter()
 {
-    if (m_state->chapterSN >= m_state->currentChapterCount())
-        co_return;
-    QPointer<BibleHomePage> self(this);
-    m_state->chapterSN += 1;
-    co_await m_state->queryDbById();
-    if (self && self->m_body) {
-        VerseListView *verses = self->m_body->verseList();
-        verses->animateToTop(500);
-        // Where the scroll ends, not where it starts.
-        if (verses->verseModel()->rowCount() > 0)
-            self->m_state->rememberPosition(VerseSelection::verseNumberOf(verses->verseModel()->item(0).reference));
-    }
+    Async::detach(m_state->nextChapter());
+}
+
+void BibleHomePage::scrollNextChapterToTop()
+{
+    if (!m_body)
+        return;
+    VerseListView *verses = m_body->verseList();
+    verses->animateToTop(500);
+    // Where the scroll ends, not where it starts.
+    if (verses->verseModel()->rowCount() > 0)
+        m_state->rememberPosition(VerseSelection::verseNumberOf(verses->verseModel()->item(0).reference));
 }
 
 void BibleHomePage::clickVerse(const QString &reference)
@@ -162,7 +158,6 @@ void BibleHomePage::clickVerse(const QString &reference)
     const QString copy = m_state->clickVerse(reference);
     if (!copy.isEmpty())
         writeToClipboard(copy);
-    rebuild();
     if (m_body)
         m_body->takeFocus();
 }
@@ -183,7 +178,7 @@ void BibleHomePage::writeToClipboard(const QString &copy)
 
 void BibleHomePage::copySelection()
 {
-    const QString copy = VerseSelection::copyText(m_state->selectedVerses);
+    const QString copy = VerseSelection::copyText(m_state->selectedVerses());
     if (!copy.isEmpty())
         writeToClipboard(copy);
 }
@@ -193,7 +188,6 @@ void BibleHomePage::selectWholeChapter()
     if (!m_body)
         return;
     m_state->selectWholeChapter();
-    rebuild();
 }
 
 void BibleHomePage::findWithKeyboard()
@@ -206,8 +200,8 @@ void BibleHomePage::findWithKeyboard()
 
 void BibleHomePage::stepFontSize(double size)
 {
-    if (size != m_state->fontSize)
-        applyFontSize(size);
+    if (size != m_state->fontSize())
+        m_state->setFontSize(size);
 }
 
 void BibleHomePage::keyPressEvent(QKeyEvent *event)
@@ -227,7 +221,7 @@ void BibleHomePage::keyPressEvent(QKeyEvent *event)
     case Action::FontLarger:
     case Action::FontSmaller:
     case Action::FontDefault:
-        stepFontSize(ReaderKeys::fontSizeAfter(action, m_state->fontSize));
+        stepFontSize(ReaderKeys::fontSizeAfter(action, m_state->fontSize()));
         break;
     default:
         Page::keyPressEvent(event);
@@ -264,10 +258,10 @@ void BibleHomePage::openSettings()
 {
     if (m_settings)
         return;
-    m_settings = new ReaderSettingsDialog(m_state->fontSize, window(), m_state->script());
-    m_settings->setResumeReading(m_state->resumeReading);
+    m_settings = new ReaderSettingsDialog(m_state->fontSize(), window(), m_state->script());
+    m_settings->setResumeReading(m_state->resumeReading());
     connect(m_settings, &ReaderSettingsDialog::resumeReadingApplied, m_state, &BibleHomePageState::setResumeReading);
-    connect(m_settings, &ReaderSettingsDialog::applied, this, &BibleHomePage::applyFontSize);
+    connect(m_settings, &ReaderSettingsDialog::applied, m_state, &BibleHomePageState::setFontSize);
     connect(m_settings, &ReaderSettingsDialog::scriptApplied, this,
             [this](Script script) { Async::detach(applyScript(script)); });
     connect(m_settings, &QObject::destroyed, this, [this] {
@@ -276,23 +270,9 @@ void BibleHomePage::openSettings()
     });
 }
 
-void BibleHomePage::applyFontSize(double size)
-{
-    m_state->fontSize = size;
-    rebuild();
-    Async::detach(Utils::spWriteData(ReaderPreferences::kFontSize, size));
-}
-
 QCoro::Task<> BibleHomePage::applyScript(Script script)
 {
-    if (script == m_state->script())
-        co_return;
-    QPointer<BibleHomePage> self(this);
-    const bool switched = co_await m_state->setScript(script);
-    // Stored only once the text shows in it: a choice that cannot be shown
-    // would leave the next start without a book list.
-    if (self && switched)
-        Async::detach(Utils::spWriteData(ReaderPreferences::kScript, ScriptChoice::storedValue(script)));
+    co_await m_state->setScript(script);
 }
 
 QString BibleHomePage::shownTitle() const

@@ -17,7 +17,8 @@ class SearchDrawer;
 
 // The reader screen: toolbar (video, title, search, settings), the body with
 // the book columns, chapter grid and verses, the search drawer and the
-// settings dialog. Owns its state object and rebuilds from it.
+// settings dialog. Owns its state object; its parts follow the state's
+// signals, and it turns the state's failures into toasts.
 class BibleHomePage : public Page
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ class BibleHomePage : public Page
 public:
     explicit BibleHomePage(const QString &title, QWidget *parent = nullptr);
     ~BibleHomePage() override;
+
+    // Starts the reader's start sequence (names, preferences, database). Once.
+    void start();
 
     BibleHomePageState *state() const { return m_state; }
     QString title() const { return m_title; }
@@ -44,7 +48,7 @@ public:
     void selectBook(int entry);
     void selectChapter(int chapter);
     void previousChapter();
-    QCoro::Task<> nextChapter();
+    void nextChapter();
     // The toolbar title as shown: the title in the reader's script.
     QString shownTitle() const;
     void clickVerse(const QString &reference);
@@ -68,17 +72,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void rebuild();
-    void applyFontSize(double size);
-    // Switches the reader to a script and stores the choice once it shows.
+    // Once the book list is there: the body in place of the loading indicator.
+    void showBody();
     QCoro::Task<> applyScript(Script script);
     // The window's texts in the state's script.
     void showScript();
     void writeToClipboard(const QString &copy);
     // Keeps the shown chapter and the verse at the top of the list for the next start.
     void rememberPosition();
-    // After a rebuild: the start's verse to the top, and a new chapter kept.
+    // After a chapter shows: the start's verse to the top, and a new chapter kept.
     void followShownChapter();
+    // After "下一章": the verse list to its top, and the place it ends at kept.
+    void scrollNextChapterToTop();
 
     QString m_title;
     BibleHomePageState *m_state;

@@ -26,13 +26,12 @@ public:
         QString fullName;
     };
 
-    void setBooks(const RowList &books, int first, int end)
+    void setBooks(const QList<Book> &books, int first, int end)
     {
         beginResetModel();
         m_entries.clear();
         for (int i = first; i < end && i < books.size(); ++i)
-            m_entries.append({i, books[i].value(QStringLiteral("ShortName")).toString(),
-                              books[i].value(QStringLiteral("FullName")).toString()});
+            m_entries.append({i, books[i].shortName, books[i].fullName});
         endResetModel();
     }
 
@@ -197,7 +196,7 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
     });
 }
 
-void BookColumn::setBooks(const RowList &books, int first, int end)
+void BookColumn::setBooks(const QList<Book> &books, int first, int end)
 {
     m_model->setBooks(books, first, end);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bible/bible_database.h"
+#include "bible/bible_rows.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -22,7 +22,7 @@ public:
     BookColumn(const QString &heading, const QColor &base, QWidget *parent = nullptr);
 
     // Shows book-list entries [first, end); selected is the current book's entry.
-    void setBooks(const RowList &books, int first, int end);
+    void setBooks(const QList<Book> &books, int first, int end);
     void setSelectedEntry(int entry);
     void setHeading(const QString &heading);
     QString heading() const;

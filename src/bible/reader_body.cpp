@@ -118,6 +118,16 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
         Q_EMIT verseClicked(m_verses->verseModel()->item(row).reference);
     });
+
+    m_verses->setFontSize(m_state->fontSize());
+    showBooks();
+    showChapter();
+    connect(m_state, &BibleHomePageState::bookListChanged, this, &ReaderBody::showBooks);
+    connect(m_state, &BibleHomePageState::placeChanged, this, &ReaderBody::showPlace);
+    connect(m_state, &BibleHomePageState::chapterChanged, this, &ReaderBody::showChapter);
+    connect(m_state, &BibleHomePageState::selectionChanged, this,
+            [this] { m_verses->verseModel()->setSelected(m_state->selectedVerses()); });
+    connect(m_state, &BibleHomePageState::fontSizeChanged, m_verses, &VerseListView::setFontSize);
 }
 
 void ReaderBody::setScript(Script script)
@@ -128,44 +138,45 @@ void ReaderBody::setScript(Script script)
     m_next->setText(UiTexts::text(UiText::NextChapter, script));
 }
 
-void ReaderBody::rebuild()
+void ReaderBody::showBooks()
+{
+    const QList<Book> &books = m_state->bookList();
+    m_old->setBooks(books, 0, kOldTestamentBooks);
+    m_new->setBooks(books, kOldTestamentBooks, int(books.size()));
+    showPlace();
+}
+
+void ReaderBody::showPlace()
 {
     const BibleHomePageState &s = *m_state;
-    if (m_bookListVersion != s.bookListVersion) {
-        m_bookListVersion = s.bookListVersion;
-        m_old->setBooks(s.bookList, 0, kOldTestamentBooks);
-        m_new->setBooks(s.bookList, kOldTestamentBooks, int(s.bookList.size()));
-    }
-    const int entry = int(s.volumeSN - 1);
+    const int entry = int(s.volumeSN() - 1);
     m_old->setSelectedEntry(entry);
     m_new->setSelectedEntry(entry);
-    m_bookName->setText(s.bookList.value(entry).value(QStringLiteral("FullName")).toString());
+    m_bookName->setText(s.bookList().value(entry).fullName);
 
     const qint64 chapters = s.currentChapterCount();
-    m_grid->setChapters(int(chapters), int(s.chapterSN));
-    if (m_gridVolume != s.volumeSN) {
+    m_grid->setChapters(int(chapters), int(s.chapterSN()));
+    if (m_gridVolume != s.volumeSN()) {
         // Another book whose grid looks the same still starts at its first cell.
-        m_gridVolume = s.volumeSN;
+        m_gridVolume = s.volumeSN();
         m_grid->revealSelected();
     }
 
-    m_verses->setFontSize(s.fontSize);
-    if (m_chapterVersion != s.chapterVersion) {
-        m_chapterVersion = s.chapterVersion;
-        // A new chapter keeps the scroll position; only "下一章" scrolls (to the top).
-        const int scrolled = m_verses->verticalScrollBar()->value();
-        m_verses->resetChapter();
-        m_verses->verseModel()->setChapter(s.verseList, s.titleList, s.nameSpanList, s.shortNameOf(s.shownVolumeSN),
-                                           s.shownChapterSN, s.selectedVerses);
-        m_verses->doItemsLayout();
-        m_verses->verticalScrollBar()->setValue(scrolled);
-    } else {
-        m_verses->verseModel()->setSelected(s.selectedVerses);
-    }
-
     const QColor main = AppConfig::mainQColor();
-    paintButton(m_previous, s.chapterSN < 2 ? kInactiveGrey : main);
-    paintButton(m_next, s.chapterSN < chapters ? main : kInactiveGrey);
+    paintButton(m_previous, s.chapterSN() < 2 ? kInactiveGrey : main);
+    paintButton(m_next, s.chapterSN() < chapters ? main : kInactiveGrey);
+}
+
+void ReaderBody::showChapter()
+{
+    const BibleHomePageState &s = *m_state;
+    // A new chapter keeps the scroll position; only "下一章" scrolls (to the top).
+    const int scrolled = m_verses->verticalScrollBar()->value();
+    m_verses->resetChapter();
+    m_verses->verseModel()->setChapter(s.verseList(), s.titleList(), s.nameSpanList(), s.shortNameOf(s.shownVolumeSN()),
+                                       s.shownChapterSN(), s.selectedVerses());
+    m_verses->doItemsLayout();
+    m_verses->verticalScrollBar()->setValue(scrolled);
 }
 
 void ReaderBody::takeFocus()
@@ -195,7 +206,7 @@ void ReaderBody::keyEvent(QKeyEvent *event, bool down)
     const KeyEventKind kind = event->isAutoRepeat() ? KeyEventKind::Repeat : down ? KeyEventKind::Down : KeyEventKind::Up;
     if (kind == KeyEventKind::Down)
         DebugLog::line(keyLabel(event));
-    m_state->multiSelectMode = MultiSelectKeys::next(m_state->multiSelectMode, kind, isControlKey(event));
+    m_state->setMultiSelectMode(MultiSelectKeys::next(m_state->multiSelectMode(), kind, isControlKey(event)));
 }
 
 void ReaderBody::keyPressEvent(QKeyEvent *event)

@@ -15,7 +15,8 @@ class VerseListView;
 // The reader's body: the Old and New Testament columns and the reading pane
 // (book name, chapter grid, verses, chapter buttons). It is also the key
 // listener that tracks the Control keys, and the pointer region whose enter
-// and exit are logged. It draws the state and reports clicks.
+// and exit are logged. It draws the state, following its signals, and
+// reports clicks.
 //
 // Keyboard: Tab goes through the book columns, the chapter grid and the
 // verse list, which holds the focus whenever the body asks for it. Keys a column or the grid uses stay there; the reading keys (arrows,
@@ -28,7 +29,6 @@ class ReaderBody : public QWidget
 public:
     explicit ReaderBody(BibleHomePageState *state, QWidget *parent = nullptr);
 
-    void rebuild();
     // The headings and button texts in the script.
     void setScript(Script script);
     // The key listener asks for the focus: the verse list takes it, and the
@@ -65,6 +65,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showBooks();
+    // The book and chapter asked for: columns, book name, grid, buttons.
+    void showPlace();
+    // The rows of the shown chapter; the scroll position stays.
+    void showChapter();
     void keyEvent(QKeyEvent *event, bool down);
     // Runs a reading key; whether the key was one.
     bool readingKey(QKeyEvent *event);
@@ -77,7 +82,5 @@ private:
     VerseListView *m_verses;
     QPushButton *m_previous;
     QPushButton *m_next;
-    quint64 m_bookListVersion = ~quint64(0);
-    quint64 m_chapterVersion = ~quint64(0);
     qint64 m_gridVolume = 0;
 };

@@ -63,11 +63,11 @@ QString ReadingPosition::toStored() const
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString ReadingPosition::problemIn(const RowList &books) const
+QString ReadingPosition::problemIn(const QList<Book> &books) const
 {
     if (volumeSN < 1 || volumeSN > books.size())
         return QStringLiteral("book %1 of %2").arg(volumeSN).arg(books.size());
-    const qint64 chapters = books[volumeSN - 1].value(QStringLiteral("ChapterNumber")).toLongLong();
+    const qint64 chapters = books[volumeSN - 1].chapterNumber;
     if (chapterSN < 1 || chapterSN > chapters)
         return QStringLiteral("chapter %1 of %2 in book %3").arg(chapterSN).arg(chapters).arg(volumeSN);
     return {};

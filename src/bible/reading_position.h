@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bible/bible_database.h"
+#include "bible/bible_rows.h"
 
 #include <QString>
 #include <QVariant>
@@ -27,7 +27,7 @@ struct ReadingPosition
 
     // Why this place is not in the Bible whose books (rows with
     // ChapterNumber, in book order) are given; empty when it is.
-    QString problemIn(const RowList &books) const;
+    QString problemIn(const QList<Book> &books) const;
 
     // {volumeSN: .., chapterSN: .., verseSN: ..} as a debug value.
     QVariant debugValue() const;

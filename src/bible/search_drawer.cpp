@@ -5,6 +5,7 @@
 #include "bible/search_results_view.h"
 #include "bible/ui_texts.h"
 #include "utils/app_config.h"
+#include "utils/detached_task.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -91,16 +92,28 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     connect(m_magnifier, &QToolButton::clicked, this, &SearchDrawer::submit);
     connect(m_results, &SearchResultsView::resultClicked, this, [this](int row) {
         const auto &item = m_results->resultsModel()->item(row);
-        m_state->volumeSN = item.volumeSN;
-        m_state->chapterSN = item.chapterSN;
-        m_state->queryDbById();
+        Async::detach(m_state->goToChapter(item.volumeSN, item.chapterSN));
     });
-    connect(m_results, &SearchResultsView::highlightClicked, this, [this](int tag) {
-        if (tag >= 0 && tag < m_state->highlightWords.size() && m_state->highlightWords[tag].second.onTap)
-            m_state->highlightWords[tag].second.onTap();
-        // the prefix does nothing
-    });
+    // (The prefix's tag is no place in the table: it does nothing.)
+    connect(m_results, &SearchResultsView::highlightClicked, m_state, &BibleHomePageState::tapHighlight);
     connect(m_state, &BibleHomePageState::searchScrollToTopRequested, this, [this] { m_results->animateToTop(300); });
+    // What changed is drawn now while the drawer is open, else when it opens.
+    connect(m_state, &BibleHomePageState::searchResultsChanged, this, [this] {
+        ++m_resultsVersion;
+        if (m_open)
+            rebuild();
+    });
+    auto restyle = [this] {
+        m_styleStale = true;
+        if (m_open)
+            rebuild();
+    };
+    connect(m_state, &BibleHomePageState::highlightsChanged, this, restyle);
+    connect(m_state, &BibleHomePageState::fontSizeChanged, this, restyle);
+    connect(m_state, &BibleHomePageState::placeChanged, this, [this] {
+        if (m_open)
+            showScope();
+    });
 
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
@@ -141,8 +154,7 @@ void SearchDrawer::close()
 
 void SearchDrawer::submit()
 {
-    m_state->keyword = m_box->text().trimmed();
-    m_state->queryDbByKeyWord(m_state->keyword);
+    Async::detach(m_state->search(m_box->text()));
 }
 
 QPushButton *SearchDrawer::scopeChip(SearchScope scope) const
@@ -159,17 +171,17 @@ void SearchDrawer::setScript(Script script)
 
 void SearchDrawer::showScope()
 {
-    const qint64 current = m_state->volumeSN;
+    const qint64 current = m_state->volumeSN();
     const SearchScope chosen = m_state->searchScope();
     m_results->resultsModel()->setScope(chosen, current);
     scopeChip(chosen)->setChecked(true);
-    if (m_searchVersion == 0 || m_searchVersion == ~quint64(0))
+    if (m_shownResults == 0)
         return; // no search has ended yet: no chips
-    const Labels labels{m_searchVersion, current, m_state->script()};
+    const Labels labels{m_shownResults, current, m_state->script()};
     if (labels == m_labels)
         return;
     m_labels = labels;
-    const SearchScopes::Counts counts = SearchScopes::count(m_state->searchVerseList, current);
+    const SearchScopes::Counts counts = SearchScopes::count(m_state->searchVerseList(), current);
     for (const SearchScope scope : SearchScopes::kAll)
         scopeChip(scope)->setText(SearchScopes::chipText(scope, counts.of(scope), labels.script));
     m_scopeBar->show();
@@ -177,15 +189,15 @@ void SearchDrawer::showScope()
 
 void SearchDrawer::rebuild()
 {
-    if (m_searchVersion != m_state->searchVersion) {
-        m_searchVersion = m_state->searchVersion;
-        m_results->resultsModel()->setResults(m_state->searchVerseList, m_state->shortNames());
-        m_fontSize = 0; // the highlight table came with the new results
+    if (m_shownResults != m_resultsVersion) {
+        m_shownResults = m_resultsVersion;
+        m_results->resultsModel()->setResults(m_state->searchVerseList(), m_state->shortNames());
+        m_styleStale = true; // the rows are measured anew
     }
     showScope();
-    if (m_fontSize != m_state->fontSize) {
-        m_fontSize = m_state->fontSize;
-        m_results->setStyleSource(m_state->fontSize, &m_state->highlightWords);
+    if (m_styleStale) {
+        m_styleStale = false;
+        m_results->setStyleSource(m_state->fontSize(), &m_state->highlightWords());
     }
 }
 

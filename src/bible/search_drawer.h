@@ -35,9 +35,9 @@ public:
     QWidget *scopeBar() const { return m_scopeBar; }
     QPushButton *scopeChip(SearchScope scope) const;
 
-    // Trims the box's text into the state's keyword and runs the search.
+    // Searches for the box's text.
     void submit();
-    // Brings the results in line with the state after a rebuild.
+    // Brings the results, chips and styles in line with the state.
     void rebuild();
     // The drawer's texts in the script.
     void setScript(Script script);
@@ -69,7 +69,12 @@ private:
     QVariantAnimation *m_slide;
     double m_shown = 0; // 0 closed .. 1 open
     bool m_open = false;
-    quint64 m_searchVersion = ~quint64(0);
+    // Counts the result lists the state has published, and the one the list
+    // shows; 0: no search has ended yet.
+    quint64 m_resultsVersion = 0;
+    quint64 m_shownResults = 0;
+    // The highlights or the font size changed since the rows were styled.
+    bool m_styleStale = true;
     // What the chips' texts were made from.
     struct Labels
     {
@@ -79,5 +84,4 @@ private:
         friend bool operator==(const Labels &, const Labels &) = default;
     };
     Labels m_labels;
-    double m_fontSize = 0;
 };

@@ -57,19 +57,18 @@ QList<TextRow::Span> spans(const QString &rowText, int prefixLength, double font
 
 } // namespace SearchRow
 
-void SearchResultsModel::setResults(const RowList &rows, const QStringList &shortNames)
+void SearchResultsModel::setResults(const QList<SearchHit> &hits, const QStringList &shortNames)
 {
     beginResetModel();
     m_items.clear();
-    m_items.reserve(size_t(rows.size()));
-    for (const OrderedMap &row : rows) {
+    m_items.reserve(size_t(hits.size()));
+    for (const SearchHit &hit : hits) {
         Item item;
-        item.volumeSN = row.value(QStringLiteral("VolumeSN")).toLongLong();
-        item.chapterSN = row.value(QStringLiteral("ChapterSN")).toLongLong();
-        const QString head = SearchRow::prefix(shortNames.value(item.volumeSN - 1), item.chapterSN,
-                                               row.value(QStringLiteral("VerseSN")).toLongLong());
+        item.volumeSN = hit.volumeSN;
+        item.chapterSN = hit.chapterSN;
+        const QString head = SearchRow::prefix(shortNames.value(item.volumeSN - 1), item.chapterSN, hit.verseSN);
         item.prefixLength = int(head.size());
-        item.text = head + row.value(QStringLiteral("Lection")).toString();
+        item.text = head + hit.lection;
         m_items.push_back(std::move(item));
     }
     selectShown();

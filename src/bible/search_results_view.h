@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bible/bible_database.h"
+#include "bible/bible_rows.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/search_scope.h"
 #include "bible/text_row.h"
@@ -33,7 +33,7 @@ class SearchResultsModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setResults(const RowList &rows, const QStringList &shortNames);
+    void setResults(const QList<SearchHit> &hits, const QStringList &shortNames);
     // Shows only the results within a scope; currentVolumeSN is the book
     // being read. Every result stays in the model.
     void setScope(SearchScope scope, qint64 currentVolumeSN);

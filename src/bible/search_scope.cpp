@@ -34,11 +34,11 @@ int Counts::of(SearchScope scope) const
     return 0;
 }
 
-Counts count(const RowList &results, qint64 currentVolumeSN)
+Counts count(const QList<SearchHit> &results, qint64 currentVolumeSN)
 {
     Counts counts;
-    for (const OrderedMap &row : results) {
-        const qint64 volume = row.value(QStringLiteral("VolumeSN")).toLongLong();
+    for (const SearchHit &hit : results) {
+        const qint64 volume = hit.volumeSN;
         ++counts.all;
         if (contains(SearchScope::OldTestament, volume, currentVolumeSN))
             ++counts.oldTestament;

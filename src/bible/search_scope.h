@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bible/bible_database.h"
+#include "bible/bible_rows.h"
 #include "bible/script_choice.h"
 
 #include <array>
@@ -29,7 +29,7 @@ struct Counts
     int currentBook = 0;
     int of(SearchScope scope) const;
 };
-Counts count(const RowList &results, qint64 currentVolumeSN);
+Counts count(const QList<SearchHit> &results, qint64 currentVolumeSN);
 
 // The chip of a scope: its name in the script and the count, "旧约 12".
 QString name(SearchScope scope, Script script);

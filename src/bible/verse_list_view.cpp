@@ -30,35 +30,32 @@ QFont sizedFont(double pixelSize, bool bold = false)
 
 } // namespace
 
-void VerseListModel::setChapter(const RowList &verses, const RowList &titles, const RowList &names,
-                                const QString &shortName, qint64 chapter, const QStringList &selected)
+void VerseListModel::setChapter(const QList<Verse> &verses, const QList<SectionTitle> &titles,
+                                const QList<NameSpan> &names, const QString &shortName, qint64 chapter,
+                                const QStringList &selected)
 {
     QHash<qint64, QList<Name>> namesOfVerse;
-    for (const OrderedMap &row : names) {
-        const int kind = row.value(QStringLiteral("Kind")).toInt();
-        namesOfVerse[row.value(QStringLiteral("Verse")).toLongLong()].append(
-            {row.value(QStringLiteral("Start")).toInt(), row.value(QStringLiteral("Length")).toInt(),
-             kind == Name::Place ? Name::Place : Name::Person});
-    }
+    for (const NameSpan &span : names)
+        namesOfVerse[span.verse].append({span.start, span.length, span.kind == NameSpan::Place ? Name::Place : Name::Person});
     beginResetModel();
     m_items.clear();
     m_items.reserve(size_t(verses.size()));
     const QString chapterText = QString::number(chapter);
-    for (const OrderedMap &row : verses) {
+    for (const Verse &verse : verses) {
         Item item;
-        const QVariant verseSN = row.value(QStringLiteral("VerseSN"));
-        const QString lection = row.value(QStringLiteral("Lection")).toString();
-        for (const OrderedMap &title : titles) {
-            if (title.value(QStringLiteral("Verse")) == verseSN)
-                item.title = title.value(QStringLiteral("Scripture")).toString();
+        const QString verseSN = QString::number(verse.verseSN);
+        const QString &lection = verse.lection;
+        for (const SectionTitle &title : titles) {
+            if (title.verse == verse.verseSN)
+                item.title = title.scripture;
         }
-        item.text = verseSN.toString() + QLatin1Char(' ') + lection;
-        item.reference = QStringLiteral("【") + shortName + chapterText + QLatin1Char(':') + verseSN.toString()
+        item.text = verseSN + QLatin1Char(' ') + lection;
+        item.reference = QStringLiteral("【") + shortName + chapterText + QLatin1Char(':') + verseSN
             + QStringLiteral("】") + lection;
         // The names count from the start of Lection; the text starts with the
         // verse number and a space. A span that does not fit is dropped.
         const int offset = int(item.text.size() - lection.size());
-        for (const Name &name : namesOfVerse.value(verseSN.toLongLong())) {
+        for (const Name &name : namesOfVerse.value(verse.verseSN)) {
             if (name.start >= 0 && name.length > 0 && name.start + name.length <= lection.size())
                 item.names.append({offset + name.start, name.length, name.kind});
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bible/bible_database.h"
+#include "bible/bible_rows.h"
 #include "bible/text_row.h"
 
 #include <QAbstractListModel>
@@ -41,8 +41,8 @@ public:
     // Rebuilds every item. The last title row whose Verse equals a verse's
     // number is that verse's title; the name rows (Verse, Start, Length,
     // Kind, offsets into Lection) mark that verse's names.
-    void setChapter(const RowList &verses, const RowList &titles, const RowList &names, const QString &shortName,
-                    qint64 chapter, const QStringList &selected);
+    void setChapter(const QList<Verse> &verses, const QList<SectionTitle> &titles, const QList<NameSpan> &names,
+                    const QString &shortName, qint64 chapter, const QStringList &selected);
     void setSelected(const QStringList &selected);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -53,6 +53,7 @@ protected:
         m_app = std::make_unique<MyApp>();
         m_app->resize(size);
         m_app->show();
+        reader()->start();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
         QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr, 10000);
         QTRY_VERIFY(verses()->model()->rowCount() > 0);
@@ -61,8 +62,8 @@ protected:
     // Waits for the chapter load that a click or a key started.
     void waitForChapter(qint64 book, qint64 chapter)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN == book && state()->shownChapterSN == chapter, 5000);
-        QTRY_COMPARE(verses()->model()->rowCount(), int(state()->verseList.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN() == book && state()->shownChapterSN() == chapter, 5000);
+        QTRY_COMPARE(verses()->model()->rowCount(), int(state()->verseList().size()));
     }
 
     void clickVerse(int row)

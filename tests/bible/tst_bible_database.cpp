@@ -1,4 +1,3 @@
-#include "shell/toast.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/verse_list_view.h"
@@ -32,7 +31,7 @@ class TestBibleDatabase : public QObject
     std::unique_ptr<BibleHomePageState> startedState()
     {
         auto state = std::make_unique<BibleHomePageState>();
-        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
+        QSignalSpy changed(state.get(), &BibleHomePageState::chapterChanged);
         state->start({}, {});
         // (The signal may come before a wait could start: count, do not wait.)
         if (!QTest::qWaitFor([&] { return !changed.isEmpty(); }, 10000))
@@ -43,9 +42,7 @@ class TestBibleDatabase : public QObject
     // Runs a chapter load to its end.
     static void load(BibleHomePageState &state, qint64 book, qint64 chapter)
     {
-        state.volumeSN = book;
-        state.chapterSN = chapter;
-        await(state.queryDbById());
+        await(state.goToChapter(book, chapter));
     }
 
     static QString folder() { return BibleDatabase::databasesPath(); }
@@ -99,15 +96,15 @@ private Q_SLOTS:
         DebugLines log;
         auto state = startedState();
         QVERIFY(state);
-        QCOMPARE(state->bookList.size(), 66);
-        QCOMPARE(state->bookList.first(), (OrderedMap{{"ShortName", "创"}, {"FullName", "创世记"}, {"ChapterNumber", 50}}));
-        QCOMPARE(state->bookList.last().value("FullName").toString(), QStringLiteral("启示录"));
-        QCOMPARE(state->verseList.size(), 31);
-        QCOMPARE(state->verseList.first().keys(), (QStringList{"VerseSN", "Lection"}));
-        QCOMPARE(state->verseList.first().value("VerseSN").toInt(), 1);
-        QVERIFY(state->verseList.first().value("Lection").toString().startsWith(QStringLiteral("起初")));
+        QCOMPARE(state->bookList().size(), 66);
+        QCOMPARE(state->bookList().first(), (Book{"创", "创世记", 50}));
+        QCOMPARE(state->bookList().last().fullName, QStringLiteral("启示录"));
+        QCOMPARE(state->verseList().size(), 31);
+        QCOMPARE(BibleRows::toRows(state->verseList()).first().keys(), (QStringList{"VerseSN", "Lection"}));
+        QCOMPARE(state->verseList().first().verseSN, 1);
+        QVERIFY(state->verseList().first().lection.startsWith(QStringLiteral("起初")));
         const RowList titles = dataRows(QStringLiteral("titles.tsv"), 1, 1, {"Verse", "Scripture"});
-        QCOMPARE(state->titleList, titles);
+        QCOMPARE(state->titleList(), BibleRows::titles(titles));
 
         const QString installed = BibleDatabase::installedPath(folder());
         QCOMPARE(readAll(installed), readAll(m_asset));
@@ -144,20 +141,17 @@ private Q_SLOTS:
         DebugLines log;
         auto state = startedState();
         QVERIFY(state);
-        QCOMPARE(state->titleList,
-                 (RowList{{{"Verse", 1}, {"Scripture", "起初的创造"}},
-                          {{"Verse", 26}, {"Scripture", "造人"}},
-                          {{"Verse", 26}, {"Scripture", "按着形像造人"}},
-                          {{"Verse", 99}, {"Scripture", "不存在的经节"}}}));
+        QCOMPARE(state->titleList(),
+                 (QList<SectionTitle>{{1, "起初的创造"}, {26, "造人"}, {26, "按着形像造人"}, {99, "不存在的经节"}}));
         QCOMPARE(log.startingWith("titleList= ").value(0),
                  QStringLiteral("titleList= [{Verse: 1, Scripture: 起初的创造}, {Verse: 26, Scripture: 造人}, "
                                 "{Verse: 26, Scripture: 按着形像造人}, {Verse: 99, Scripture: 不存在的经节}]"));
 
         load(*state, 43, 3);
-        QCOMPARE(state->titleList, (RowList{{{"Verse", 16}, {"Scripture", "永生的应许"}}}));
-        QCOMPARE(state->verseList.size(), 36);
+        QCOMPARE(state->titleList(), (QList<SectionTitle>{{16, "永生的应许"}}));
+        QCOMPARE(state->verseList().size(), 36);
         load(*state, 1, 3);
-        QVERIFY(state->titleList.isEmpty());
+        QVERIFY(state->titleList().isEmpty());
     }
 
     void keywordIsAlwaysBound_data()
@@ -181,44 +175,45 @@ private Q_SLOTS:
         QFETCH(int, hits);
         auto state = startedState();
         QVERIFY(state);
-        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
+        QSignalSpy changed(state.get(), &BibleHomePageState::searchResultsChanged);
         QSignalSpy scrolled(state.get(), &BibleHomePageState::searchScrollToTopRequested);
 
-        state->keyword = keyword;
-        await(state->queryDbByKeyWord(keyword));
-        QCOMPARE(state->searchVerseList.size(), hits);
+        await(state->search(keyword));
+        QCOMPARE(state->searchVerseList().size(), hits);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(scrolled.size(), 1);
-        QCOMPARE(state->highlightWords.size(), 1);
-        QCOMPARE(state->highlightWords.first().first, keyword);
-        QCOMPARE(state->highlightWords.first().second.color, QColor(0xF4, 0x43, 0x36));
+        QCOMPARE(state->highlightWords().size(), 1);
+        QCOMPARE(state->highlightWords().first().first, keyword);
+        QCOMPARE(state->highlightWords().first().second.color, QColor(0xF4, 0x43, 0x36));
         if (hits > 0)
-            QCOMPARE(state->searchVerseList.first().keys(), (QStringList{"VolumeSN", "ChapterSN", "VerseSN", "Lection"}));
+            QCOMPARE(BibleRows::toRows(state->searchVerseList()).first().keys(),
+                     (QStringList{"VolumeSN", "ChapterSN", "VerseSN", "Lection"}));
 
         // The table is still there and reads as before.
         load(*state, 1, 2);
-        QCOMPARE(state->verseList.size(), 25);
+        QCOMPARE(state->verseList().size(), 25);
     }
 
     void emptyKeywordChangesNothing()
     {
         auto state = startedState();
         QVERIFY(state);
-        state->keyword = QStringLiteral("以马内利");
-        await(state->queryDbByKeyWord(state->keyword));
-        const RowList before = state->searchVerseList;
-        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
-        QSignalSpy toasts(Toast::center(), &Toast::requested);
+        await(state->search(QStringLiteral("以马内利")));
+        const QList<SearchHit> before = state->searchVerseList();
+        QSignalSpy changed(state.get(), &BibleHomePageState::searchResultsChanged);
+        QSignalSpy highlights(state.get(), &BibleHomePageState::highlightsChanged);
+        QSignalSpy errors(state.get(), &BibleHomePageState::errorOccurred);
 
-        state->keyword.clear();
-        await(state->queryDbByKeyWord(state->keyword));
-        QCOMPARE(state->searchVerseList, before);
-        QCOMPARE(state->highlightWords.first().first, QStringLiteral("以马内利"));
+        await(state->search(QStringLiteral("  ")));
+        QCOMPARE(state->keyword(), QString());
+        QCOMPARE(state->searchVerseList(), before);
+        QCOMPARE(state->highlightWords().first().first, QStringLiteral("以马内利"));
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(toasts.size(), 0);
+        QCOMPARE(highlights.size(), 0);
+        QCOMPARE(errors.size(), 0);
     }
 
-    void startFailuresShowOneToast_data()
+    void startFailuresReportOneError_data()
     {
         QTest::addColumn<QString>("failure");
         QTest::newRow("missing asset") << "missing";
@@ -226,7 +221,7 @@ private Q_SLOTS:
         QTest::newRow("databases folder cannot be made") << "blocked";
     }
 
-    void startFailuresShowOneToast()
+    void startFailuresReportOneError()
     {
         QFETCH(QString, failure);
         if (failure == QLatin1String("missing")) {
@@ -245,16 +240,18 @@ private Q_SLOTS:
             blocker.close();
         }
 
-        QSignalSpy toasts(Toast::center(), &Toast::requested);
         BibleHomePageState state;
-        QSignalSpy changed(&state, &BibleHomePageState::changed);
+        QSignalSpy errors(&state, &BibleHomePageState::errorOccurred);
+        QSignalSpy books(&state, &BibleHomePageState::bookListChanged);
+        QSignalSpy changed(&state, &BibleHomePageState::chapterChanged);
+        QSignalSpy finished(&state, &BibleHomePageState::startFinished);
         state.start({}, {});
-        QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 10000);
-        QTest::qWait(100);
-        QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first().first().toString(), QStringLiteral("数据读取出错，请稍后重试"));
-        QVERIFY(state.bookList.isEmpty());
-        QVERIFY(state.verseList.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("数据读取出错，请稍后重试"));
+        QVERIFY(state.bookList().isEmpty());
+        QVERIFY(state.verseList().isEmpty());
+        QCOMPARE(books.size(), 0);
         QCOMPARE(changed.size(), 0);
     }
 
@@ -262,47 +259,41 @@ private Q_SLOTS:
     {
         auto state = startedState();
         QVERIFY(state);
-        const RowList verses = state->verseList;
+        const QList<Verse> verses = state->verseList();
         QVERIFY(QFile::remove(BibleDatabase::installedPath(folder())));
-        QSignalSpy toasts(Toast::center(), &Toast::requested);
-        QSignalSpy changed(state.get(), &BibleHomePageState::changed);
+        QSignalSpy errors(state.get(), &BibleHomePageState::errorOccurred);
+        QSignalSpy changed(state.get(), &BibleHomePageState::chapterChanged);
         load(*state, 2, 1);
-        QCOMPARE(toasts.size(), 1);
-        QCOMPARE(state->verseList, verses);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(state->verseList(), verses);
         QCOMPARE(changed.size(), 0);
         // Opening read-only never leaves an empty database file behind.
         QVERIFY(!QFile::exists(BibleDatabase::installedPath(folder())));
     }
 
-    // Many loads in flight at once: each uses its own connection, and the
-    // rows shown always belong to one requested chapter, never a mix.
+    // Many loads in flight at once on the worker threads: each uses its own
+    // connection, and the rows shown are those of the last chapter asked
+    // for, never a mix.
     void overlappingLoadsNeverMix()
     {
         auto state = startedState();
         QVERIFY(state);
         std::vector<QCoro::Task<>> loads;
-        QList<qint64> requested;
+        qint64 last = 0;
         for (int i = 0; i < 40; ++i) {
-            state->volumeSN = 19; // Psalms
-            state->chapterSN = 1 + (i * 37) % 150;
-            requested.append(state->chapterSN);
-            loads.push_back(state->queryDbById());
-            if (i % 10 == 0) {
-                state->keyword = QStringLiteral("神");
-                loads.push_back(state->queryDbByKeyWord(state->keyword));
-            }
+            last = 1 + (i * 37) % 150;
+            loads.push_back(state->goToChapter(19, last)); // Psalms
+            if (i % 10 == 0)
+                loads.push_back(state->search(QStringLiteral("神")));
         }
         for (auto &load : loads)
             await(std::move(load));
 
         const QString installed = BibleDatabase::installedPath(folder());
-        bool matchesOneChapter = false;
-        for (qint64 chapter : requested) {
-            const auto direct = BibleDatabase::runNow(installed, {{BibleDatabase::verseSql(19, chapter), {}}});
-            matchesOneChapter = matchesOneChapter || direct.results.first().rows == state->verseList;
-        }
-        QVERIFY(matchesOneChapter);
-        QCOMPARE(state->searchVerseList.size(), 4007);
+        const auto direct = BibleDatabase::runNow(installed, {{BibleDatabase::verseSql(19, last), {}}});
+        QCOMPARE(state->shownChapterSN(), last);
+        QCOMPARE(state->verseList(), BibleRows::verses(direct.results.first().rows));
+        QCOMPARE(state->searchVerseList().size(), 4007);
     }
 
     // The names a verse shows come from the name table: ordinary words that
@@ -338,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(state);
         load(*state, book, chapter);
         VerseListModel model;
-        model.setChapter(state->verseList, state->titleList, state->nameSpanList, QStringLiteral("书"), chapter, {});
+        model.setChapter(state->verseList(), state->titleList(), state->nameSpanList(), QStringLiteral("书"), chapter, {});
         const QString verseNumber = QString::number(verse) + QLatin1Char(' ');
         int row = 0;
         while (row < model.rowCount() && !model.item(row).text.startsWith(verseNumber))
@@ -384,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(state);
         load(*state, book, chapter);
         VerseListModel model;
-        model.setChapter(state->verseList, state->titleList, state->nameSpanList, QStringLiteral("书"), chapter, {});
+        model.setChapter(state->verseList(), state->titleList(), state->nameSpanList(), QStringLiteral("书"), chapter, {});
         QStringList shown;
         for (int row = 0; row < model.rowCount(); ++row) {
             const VerseListModel::Item &item = model.item(row);
@@ -429,12 +420,12 @@ private Q_SLOTS:
         }
         BibleHomePageState state;
         double sizeAtFirstRebuild = 0;
-        connect(&state, &BibleHomePageState::changed, this, [&] {
+        connect(&state, &BibleHomePageState::chapterChanged, this, [&] {
             if (sizeAtFirstRebuild == 0)
-                sizeAtFirstRebuild = state.fontSize;
+                sizeAtFirstRebuild = state.fontSize();
         });
         state.start({QStringLiteral("以利")}, {QStringLiteral("伯特利")});
-        QCOMPARE(state.properNames, (QStringList{"以利", "伯特利"}));
+        QCOMPARE(state.properNames(), (QStringList{"以利", "伯特利"}));
         QTRY_VERIFY_WITH_TIMEOUT(sizeAtFirstRebuild != 0, 10000);
         QCOMPARE(sizeAtFirstRebuild, expected);
     }

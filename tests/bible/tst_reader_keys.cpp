@@ -8,6 +8,7 @@
 #include "bible/chapter_grid.h"
 #include "bible/reader_body.h"
 #include "bible/reader_keys.h"
+#include "utils/detached_task.h"
 #include "bible/reader_preferences.h"
 #include "bible/search_drawer.h"
 #include "bible/verse_list_view.h"
@@ -45,6 +46,7 @@ class TestReaderKeys : public QObject, public ReaderFixture
         m_app = std::make_unique<MyApp>();
         m_app->resize(size);
         m_app->show();
+        reader()->start();
         m_app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
         QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr, 10000);
@@ -54,9 +56,7 @@ class TestReaderKeys : public QObject, public ReaderFixture
 
     void goTo(qint64 book, qint64 chapter)
     {
-        state()->volumeSN = book;
-        state()->chapterSN = chapter;
-        state()->queryDbById();
+        Async::detach(state()->goToChapter(book, chapter));
         waitForChapter(book, chapter);
     }
 
@@ -212,8 +212,8 @@ private Q_SLOTS:
             waitForChapter(book, toChapter);
         else
             QTest::qWait(100); // nothing may load
-        QCOMPARE(state()->chapterSN, toChapter);
-        QCOMPARE(state()->shownChapterSN, toChapter);
+        QCOMPARE(state()->chapterSN(), toChapter);
+        QCOMPARE(state()->shownChapterSN(), toChapter);
 
         const int value = verseBar()->value();
         if (to == QLatin1String("top"))
@@ -246,15 +246,15 @@ private Q_SLOTS:
         // Ctrl+A selects every verse of the chapter, in order, and copies nothing yet.
         DebugLines log;
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control, Qt::ControlModifier);
-        QVERIFY(state()->multiSelectMode);
+        QVERIFY(state()->multiSelectMode());
         type(Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(!state()->multiSelectMode); // another key ends multi-select, as always
+        QVERIFY(!state()->multiSelectMode()); // another key ends multi-select, as always
         QVERIFY(log.contains(QStringLiteral("A")));
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
         const int rows = verses()->model()->rowCount();
-        QCOMPARE(state()->selectedVerses.size(), rows);
-        QVERIFY(state()->selectedVerses.first().startsWith(QStringLiteral("【创1:1】")));
-        QVERIFY(state()->selectedVerses.last().startsWith(QStringLiteral("【创1:%1】").arg(rows)));
+        QCOMPARE(state()->selectedVerses().size(), rows);
+        QVERIFY(state()->selectedVerses().first().startsWith(QStringLiteral("【创1:1】")));
+        QVERIFY(state()->selectedVerses().last().startsWith(QStringLiteral("【创1:%1】").arg(rows)));
         for (int row = 0; row < rows; ++row)
             QVERIFY(verses()->verseModel()->item(row).selected);
         QCOMPARE(clipboard->text(), QStringLiteral("before"));
@@ -262,7 +262,7 @@ private Q_SLOTS:
         // Ctrl+C copies it as a click does: the strings, each with a line
         // feed, then the line and the toast.
         type(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard->text(), state()->selectedVerses.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(clipboard->text(), state()->selectedVerses().join(QLatin1Char('\n')) + QLatin1Char('\n'));
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), QStringLiteral(" 已复制到粘贴板 "));
         QVERIFY(log.contains(QStringLiteral("copied")));
@@ -273,12 +273,12 @@ private Q_SLOTS:
         verses()->scrollTo(third);
         const QPoint onThird = verses()->verseDelegate()->verseRect(verses()->visualRect(third), third).center();
         QTest::mouseClick(verses()->viewport(), Qt::LeftButton, {}, onThird);
-        QVERIFY(state()->selectedVerses.isEmpty());
+        QVERIFY(state()->selectedVerses().isEmpty());
         QTest::mouseClick(verses()->viewport(), Qt::LeftButton, {}, onThird);
-        QCOMPARE(state()->selectedVerses.size(), 1);
+        QCOMPARE(state()->selectedVerses().size(), 1);
         clipboard->setText(QStringLiteral("between"));
         type(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard->text(), state()->selectedVerses.first() + QLatin1Char('\n'));
+        QCOMPARE(clipboard->text(), state()->selectedVerses().first() + QLatin1Char('\n'));
     }
 
     void fontKeys_data()
@@ -300,9 +300,9 @@ private Q_SLOTS:
         QFETCH(double, to);
         await(Utils::spWriteData(ReaderPreferences::kFontSize, from));
         startApp();
-        QCOMPARE(state()->fontSize, from);
+        QCOMPARE(state()->fontSize(), from);
         type(key, Qt::ControlModifier);
-        QCOMPARE(state()->fontSize, to);
+        QCOMPARE(state()->fontSize(), to);
         QCOMPARE(verses()->verseDelegate()->fontSize(), to);
         // Stored the way the settings card stores it.
         const QVariant stored = await(Utils::spReadData(ReaderPreferences::kFontSize));
@@ -311,7 +311,7 @@ private Q_SLOTS:
         // Also from the toolbar's buttons, wherever the focus is in the reader.
         reader()->searchButton()->setFocus(Qt::TabFocusReason);
         type(Qt::Key_0, Qt::ControlModifier);
-        QCOMPARE(state()->fontSize, 16.0);
+        QCOMPARE(state()->fontSize(), 16.0);
     }
 
     void findAndEscape()
@@ -329,7 +329,7 @@ private Q_SLOTS:
         // Keys typed in the box stay there.
         type(Qt::Key_Right);
         QTest::qWait(50);
-        QCOMPARE(state()->chapterSN, 1);
+        QCOMPARE(state()->chapterSN(), 1);
 
         type(Qt::Key_Escape);
         QVERIFY(!drawer->isOpen());
@@ -452,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(grid->cursorCell(), 21);
         type(Qt::Key_Enter);
         waitForChapter(66, 22);
-        QCOMPARE(state()->chapterSN, 22);
+        QCOMPARE(state()->chapterSN(), 22);
     }
 };
 

@@ -63,9 +63,15 @@ private Q_SLOTS:
         m_app = std::make_unique<MyApp>();
         m_app->resize(800, 700);
         m_app->show();
+        QSignalSpy toasts(Toast::center(), &Toast::requested);
+        reader()->start();
         QVERIFY(reader()->isLoading());
+        // The state's failure reaches the user as the toast.
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 10000);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("数据读取出错，请稍后重试"));
         QTest::qWait(200);
         QVERIFY(reader()->isLoading()); // no books, ever
+        QCOMPARE(toasts.size(), 1);
         // The toolbar works meanwhile.
         reader()->searchButton()->click();
         QVERIFY(reader()->searchDrawer()->isOpen());
@@ -106,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(previous->styleSheet().contains(QStringLiteral("#aaaaaa")));
         previous->click();
         QTest::qWait(100);
-        QCOMPARE(state()->chapterSN, 1);
+        QCOMPARE(state()->chapterSN(), 1);
 
         // "下一章" scrolls back to the top once its chapter is there.
         verses()->verticalScrollBar()->setValue(verses()->verticalScrollBar()->maximum());
@@ -133,8 +139,8 @@ private Q_SLOTS:
         next->click();
         previous->click();
         QTest::qWait(100);
-        QCOMPARE(state()->volumeSN, 31);
-        QCOMPARE(state()->chapterSN, 1);
+        QCOMPARE(state()->volumeSN(), 31);
+        QCOMPARE(state()->chapterSN(), 1);
     }
 
     void clickingVersesSelectsAndCopies()
@@ -147,7 +153,7 @@ private Q_SLOTS:
 
         clickVerse(0);
         const QString v1 = QStringLiteral("【创1:1】起初，\u3000神创造天地。");
-        QCOMPARE(state()->selectedVerses, QStringList{v1});
+        QCOMPARE(state()->selectedVerses(), QStringList{v1});
         QCOMPARE(clipboard->text(), v1 + QLatin1Char('\n'));
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first().first().toString(), QStringLiteral(" 已复制到粘贴板 "));
@@ -156,22 +162,22 @@ private Q_SLOTS:
 
         // The same verse again: nothing selected, clipboard kept, no toast.
         clickVerse(0);
-        QVERIFY(state()->selectedVerses.isEmpty());
+        QVERIFY(state()->selectedVerses().isEmpty());
         QTest::qWait(50);
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(clipboard->text(), v1 + QLatin1Char('\n'));
 
         // Control held: verses are collected in verse order.
         QTest::keyPress(body(), Qt::Key_Control, Qt::ControlModifier);
-        QVERIFY(state()->multiSelectMode);
+        QVERIFY(state()->multiSelectMode());
         clickVerse(4);
         clickVerse(1);
-        QCOMPARE(state()->selectedVerses.size(), 2);
-        QVERIFY(state()->selectedVerses[0].startsWith(QStringLiteral("【创1:2】")));
-        QVERIFY(state()->selectedVerses[1].startsWith(QStringLiteral("【创1:5】")));
-        QCOMPARE(clipboard->text(), state()->selectedVerses.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(state()->selectedVerses().size(), 2);
+        QVERIFY(state()->selectedVerses()[0].startsWith(QStringLiteral("【创1:2】")));
+        QVERIFY(state()->selectedVerses()[1].startsWith(QStringLiteral("【创1:5】")));
+        QCOMPARE(clipboard->text(), state()->selectedVerses().join(QLatin1Char('\n')) + QLatin1Char('\n'));
         QTest::keyRelease(body(), Qt::Key_Control);
-        QVERIFY(!state()->multiSelectMode);
+        QVERIFY(!state()->multiSelectMode());
 
         // Typing in the search box takes the focus; a verse click gives it back.
         reader()->openSearch();
@@ -180,7 +186,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!reader()->searchDrawer()->isVisible());
         clickVerse(2);
         QVERIFY(body()->hasReaderFocus());
-        QCOMPARE(state()->selectedVerses.size(), 1); // not in multi-select any more
+        QCOMPARE(state()->selectedVerses().size(), 1); // not in multi-select any more
     }
 
     void selectionSurvivesNavigation()
@@ -221,7 +227,7 @@ private Q_SLOTS:
         drawer->searchBox()->setText(QStringLiteral("  以马内利\u3000"));
         QTest::keyClick(drawer->searchBox(), Qt::Key_Return);
         QTRY_COMPARE(drawer->results()->model()->rowCount(), 3);
-        QCOMPARE(state()->keyword, QStringLiteral("以马内利"));
+        QCOMPARE(state()->keyword(), QStringLiteral("以马内利"));
         QCOMPARE(drawer->results()->model()->index(0, 0).data().toString().left(7), QStringLiteral("赛 7:14 "));
 
         // A blank box changes nothing.
@@ -229,7 +235,7 @@ private Q_SLOTS:
         drawer->magnifier()->click();
         QTest::qWait(100);
         QCOMPARE(drawer->results()->model()->rowCount(), 3);
-        QCOMPARE(state()->highlightWords.first().first, QStringLiteral("以马内利"));
+        QCOMPARE(state()->highlightWords().first().first, QStringLiteral("以马内利"));
 
         // The magnifier submits too.
         drawer->searchBox()->setText(QStringLiteral(" 耶稣基督的家谱 "));
@@ -258,7 +264,7 @@ private Q_SLOTS:
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, onKeyword);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, onPrefix);
         QTest::qWait(100);
-        QCOMPARE(state()->volumeSN, 1);
+        QCOMPARE(state()->volumeSN(), 1);
         QVERIFY(log.contains(QStringLiteral("keyword clicked")));
 
         // Anywhere else moves the reader; the drawer stays open.
@@ -330,11 +336,11 @@ private Q_SLOTS:
         QTest::keyClick(area, Qt::Key_PageDown);
         QVERIFY(area->verticalScrollBar()->value() > afterWheel);
         QTest::keyClick(area, Qt::Key_Control); // other keys still reach the reader's key listener
-        QVERIFY(!state()->multiSelectMode);
+        QVERIFY(!state()->multiSelectMode());
         QTest::keyPress(area, Qt::Key_Control, Qt::ControlModifier);
-        QVERIFY(state()->multiSelectMode);
+        QVERIFY(state()->multiSelectMode());
         QTest::keyRelease(area, Qt::Key_Control);
-        QVERIFY(!state()->multiSelectMode);
+        QVERIFY(!state()->multiSelectMode());
 
         // The scroll bar's end shows chapter 150 whole; a click on it loads it.
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
@@ -414,8 +420,7 @@ private Q_SLOTS:
         };
 
         for (int size = 12; size <= 20; ++size) {
-            state()->fontSize = size;
-            Q_EMIT state()->changed();
+            state()->setFontSize(size);
             checkEveryRow(size);
         }
         // The viewport widens when the scroll bar goes: the rows are measured again.
@@ -445,7 +450,7 @@ private Q_SLOTS:
         QCOMPARE(verses()->verseDelegate()->fontSize(), 16.0);
         dialog->closeButton()->click();
         QTRY_VERIFY(!reader()->settingsDialog());
-        QCOMPARE(state()->fontSize, 16.0);
+        QCOMPARE(state()->fontSize(), 16.0);
 
         reader()->settingsButton()->click();
         dialog = reader()->settingsDialog();
@@ -453,7 +458,7 @@ private Q_SLOTS:
         dialog->slider()->setValue(18);
         dialog->confirmButton()->click();
         QTRY_VERIFY(!reader()->settingsDialog());
-        QCOMPARE(state()->fontSize, 18.0);
+        QCOMPARE(state()->fontSize(), 18.0);
         QCOMPARE(verses()->verseDelegate()->fontSize(), 18.0);
         const QVariant stored = await(Utils::spReadData(QStringLiteral("fontSize")));
         QCOMPARE(stored.typeId(), QMetaType::Double);
@@ -464,7 +469,7 @@ private Q_SLOTS:
         PreferenceStore::instance().reset();
         PreferenceStore::instance().setFilePath(m_dir->filePath(QStringLiteral("preferences.conf")));
         startApp(qEnvironmentVariable("PELMORA_TEST_DATA") + QStringLiteral("/bible_titles.db"));
-        QCOMPARE(state()->fontSize, 18.0);
+        QCOMPARE(state()->fontSize(), 18.0);
     }
 };
 

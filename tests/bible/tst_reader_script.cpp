@@ -97,6 +97,11 @@ Place placeOf(const OrderedMap &row)
     return {row.value("VolumeSN").toInt(), row.value("ChapterSN").toInt(), row.value("VerseSN").toInt()};
 }
 
+Place placeOf(const SearchHit &hit)
+{
+    return {int(hit.volumeSN), int(hit.chapterSN), int(hit.verseSN)};
+}
+
 } // namespace
 
 // The reader in both scripts, on the real assets: the switch, search in
@@ -209,7 +214,7 @@ class TestReaderScript : public QObject, public ReaderFixture
         auto s = std::make_unique<BibleHomePageState>();
         QSignalSpy finished(s.get(), &BibleHomePageState::startFinished);
         s->start({}, {});
-        if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000) || s->bookList.isEmpty())
+        if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000) || s->bookList().isEmpty())
             return nullptr;
         return s;
     }
@@ -247,14 +252,14 @@ private Q_SLOTS:
         reader()->selectBook(39);
         waitForChapter(40, 1);
         clickVerse(0);
-        QCOMPARE(state()->selectedVerses, QStringList{"【" + m_hans.shortNames[39] + "1:1】" + m_hans.verses.value({40, 1, 1})});
+        QCOMPARE(state()->selectedVerses(), QStringList{"【" + m_hans.shortNames[39] + "1:1】" + m_hans.verses.value({40, 1, 1})});
         reader()->openSearch();
         drawer()->searchBox()->setText(QStringLiteral("以马内利"));
         QTest::keyClick(drawer()->searchBox(), Qt::Key_Return);
         QTRY_COMPARE(drawer()->results()->model()->rowCount(), 3);
         drawer()->close();
 
-        const quint64 searchBefore = state()->searchVersion;
+        QSignalSpy searched(state(), &BibleHomePageState::searchResultsChanged);
         chooseScript(Script::Traditional);
         checkShownTexts(Script::Traditional, 40, 1);
         QCOMPARE(reader()->shownTitle(), QStringLiteral("聖經和合本"));
@@ -262,7 +267,7 @@ private Q_SLOTS:
         // The selection names the same verse, in the new script; a further
         // verse is copied with it in that script.
         const QString first = "【" + m_hant.shortNames[39] + "1:1】" + m_hant.verses.value({40, 1, 1});
-        QCOMPARE(state()->selectedVerses, QStringList{first});
+        QCOMPARE(state()->selectedVerses(), QStringList{first});
         QVERIFY(verses()->verseModel()->item(0).selected);
         toasts.clear();
         QTest::keyPress(body(), Qt::Key_Control, Qt::ControlModifier);
@@ -274,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().first().toString(), QStringLiteral(" 已複製到粘貼板 "));
 
         // The search was run again in the new script: rows, prefixes and highlights.
-        QTRY_VERIFY_WITH_TIMEOUT(state()->searchVersion > searchBefore, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!searched.isEmpty(), 5000);
         reader()->openSearch();
         const QAbstractItemModel *results = drawer()->results()->model();
         QCOMPARE(results->rowCount(), 3);
@@ -365,15 +370,14 @@ private Q_SLOTS:
         QVERIFY(s);
         QCOMPARE(s->script(), shown);
         DebugLines log;
-        s->keyword = keyword;
-        await(s->queryDbByKeyWord(keyword));
+        await(s->search(keyword));
 
         // Each verse once, in Bible order: exactly the verses of the shown
         // text that hold the keyword in either form.
         QList<Place> found;
-        for (const OrderedMap &row : s->searchVerseList) {
-            found.append(placeOf(row));
-            QVERIFY(row.value("Lection").toString().contains(inText));
+        for (const SearchHit &hit : s->searchVerseList()) {
+            found.append(placeOf(hit));
+            QVERIFY(hit.lection.contains(inText));
         }
         const QList<Place> expected = data(shown).versesWith({keyword, inText});
         QVERIFY(!expected.isEmpty());
@@ -382,15 +386,14 @@ private Q_SLOTS:
 
         // The highlights hold both forms; a row marks the form in its text, in red.
         QStringList keys;
-        for (const auto &[key, highlight] : s->highlightWords)
+        for (const auto &[key, highlight] : s->highlightWords())
             keys.append(key);
         const QStringList forms = keyword == inText ? QStringList{keyword} : QStringList{keyword, inText};
         QCOMPARE(keys, forms);
-        const OrderedMap &row = s->searchVerseList.first();
-        const QString prefix = SearchRow::prefix(s->shortNameOf(row.value("VolumeSN").toLongLong()),
-                                                 row.value("ChapterSN").toLongLong(), row.value("VerseSN").toLongLong());
-        const QString text = prefix + row.value("Lection").toString();
-        const auto spans = SearchRow::spans(text, int(prefix.size()), s->fontSize, s->highlightWords);
+        const SearchHit &hit = s->searchVerseList().first();
+        const QString prefix = SearchRow::prefix(s->shortNameOf(hit.volumeSN), hit.chapterSN, hit.verseSN);
+        const QString text = prefix + hit.lection;
+        const auto spans = SearchRow::spans(text, int(prefix.size()), s->fontSize(), s->highlightWords());
         const int at = int(text.indexOf(inText));
         QVERIFY(std::any_of(spans.begin(), spans.end(), [&](const TextRow::Span &span) {
             return span.start == at && span.length == inText.size() && span.color == QColor(0xF4, 0x43, 0x36);
@@ -402,12 +405,11 @@ private Q_SLOTS:
     {
         auto s = startedState(QStringLiteral("zh-Hant"));
         QVERIFY(s);
-        s->keyword = QStringLiteral("以色列");
-        await(s->queryDbByKeyWord(s->keyword));
-        QCOMPARE(s->highlightWords.size(), 1);
+        await(s->search(QStringLiteral("以色列")));
+        QCOMPARE(s->highlightWords().size(), 1);
         QList<Place> found;
-        for (const OrderedMap &row : s->searchVerseList)
-            found.append(placeOf(row));
+        for (const SearchHit &hit : s->searchVerseList())
+            found.append(placeOf(hit));
         QCOMPARE(found, m_hant.versesWith({QStringLiteral("以色列")}));
     }
 
@@ -455,7 +457,7 @@ private Q_SLOTS:
                       {SearchScope::OldTestament, 1, 39},
                       {SearchScope::NewTestament, 40, 66},
                       {SearchScope::CurrentBook, 43, 43}};
-        const int searchesBefore = int(state()->searchVersion);
+        QSignalSpy searched(state(), &BibleHomePageState::searchResultsChanged);
         for (const auto &[scope, first, last] : scopes) {
             const std::set<Place> expected = separateQuery(forms, first, last);
             QPushButton *chip = drawer()->scopeChip(scope);
@@ -472,7 +474,7 @@ private Q_SLOTS:
             }
             QVERIFY(shown == expected);
         }
-        QCOMPARE(int(state()->searchVersion), searchesBefore); // no new query
+        QCOMPARE(searched.size(), 0); // no new query
         QVERIFY(drawer()->scopeChip(SearchScope::NewTestament)->text().toInt() == 0); // the name leads
         QVERIFY(drawer()->scopeChip(SearchScope::NewTestament)->text().startsWith(QStringLiteral("新約 ")));
     }

@@ -138,9 +138,7 @@ private Q_SLOTS:
         QFETCH(int, book);
         QFETCH(int, chapter);
         QFETCH(bool, exists);
-        const RowList books{OrderedMap{{QStringLiteral("ShortName"), QStringLiteral("甲")}, {QStringLiteral("ChapterNumber"), 50}},
-                            OrderedMap{{QStringLiteral("ShortName"), QStringLiteral("乙")}, {QStringLiteral("ChapterNumber"), 40}},
-                            OrderedMap{{QStringLiteral("ShortName"), QStringLiteral("丙")}, {QStringLiteral("ChapterNumber"), 1}}};
+        const QList<Book> books{{QStringLiteral("甲"), {}, 50}, {QStringLiteral("乙"), {}, 40}, {QStringLiteral("丙"), {}, 1}};
         const ReadingPosition position{book, chapter, 1};
         QCOMPARE(position.problemIn(books).isEmpty(), exists);
     }
@@ -152,11 +150,11 @@ private Q_SLOTS:
         await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(43, 3, 16)));
         DebugLines log;
         startApp();
-        QCOMPARE(state()->shownVolumeSN, 43);
-        QCOMPARE(state()->shownChapterSN, 3);
-        QCOMPARE(state()->volumeSN, 43);
-        QCOMPARE(state()->chapterSN, 3);
-        QVERIFY(state()->verseList.first().value(QStringLiteral("Lection")).toString().startsWith(QStringLiteral("有一个法利赛人")));
+        QCOMPARE(state()->shownVolumeSN(), 43);
+        QCOMPARE(state()->shownChapterSN(), 3);
+        QCOMPARE(state()->volumeSN(), 43);
+        QCOMPARE(state()->chapterSN(), 3);
+        QVERIFY(state()->verseList().first().lection.startsWith(QStringLiteral("有一个法利赛人")));
         QTRY_COMPARE(verses()->topVerse(), 16);
         QVERIFY(verses()->verticalScrollBar()->value() > 0);
         QVERIFY(log.contains(QStringLiteral("reading position {volumeSN: 43, chapterSN: 3, verseSN: 16}")));
@@ -187,11 +185,11 @@ private Q_SLOTS:
         await(Utils::spWriteData(ReaderPreferences::kReadingPosition, stored));
         DebugLines log;
         startApp();
-        QCOMPARE(state()->shownVolumeSN, 1);
-        QCOMPARE(state()->shownChapterSN, 1);
-        QCOMPARE(state()->volumeSN, 1);
-        QCOMPARE(state()->chapterSN, 1);
-        QCOMPARE(state()->verseList.size(), 31);
+        QCOMPARE(state()->shownVolumeSN(), 1);
+        QCOMPARE(state()->shownChapterSN(), 1);
+        QCOMPARE(state()->volumeSN(), 1);
+        QCOMPARE(state()->chapterSN(), 1);
+        QCOMPARE(state()->verseList().size(), 31);
         QVERIFY2(log.contains(QStringLiteral("reading position ignored: ") + why), qPrintable(log.all().join(QLatin1Char('\n')).left(2000)));
         QCOMPARE(log.startingWith(QStringLiteral("titleList= ")).size(), 1);
         QCOMPARE(verses()->verticalScrollBar()->value(), 0);
@@ -202,7 +200,7 @@ private Q_SLOTS:
     {
         await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(19, 117, 9)));
         startApp();
-        QCOMPARE(state()->shownChapterSN, 117);
+        QCOMPARE(state()->shownChapterSN(), 117);
         QTest::qWait(100);
         QCOMPARE(verses()->verticalScrollBar()->value(), 0);
     }
@@ -224,8 +222,8 @@ private Q_SLOTS:
         await(Utils::spWriteData(ReaderPreferences::kResumeReading, resume));
         DebugLines log;
         startApp();
-        QCOMPARE(state()->shownChapterSN, chapter);
-        QCOMPARE(state()->shownVolumeSN, chapter == 1 ? 1 : 43);
+        QCOMPARE(state()->shownChapterSN(), chapter);
+        QCOMPARE(state()->shownVolumeSN(), chapter == 1 ? 1 : 43);
         QCOMPARE(log.startingWith(QStringLiteral("reading position {")).size(), chapter == 1 ? 0 : 1);
         QCOMPARE(log.startingWith(QStringLiteral("resumeReading ignored")).size(), resume.typeId() == QMetaType::Bool ? 0 : 1);
     }
@@ -236,7 +234,7 @@ private Q_SLOTS:
         startApp();
         QCOMPARE(storedPosition(), std::nullopt);
         reader()->selectBook(42); // John
-        QTRY_COMPARE(state()->shownVolumeSN, 43);
+        QTRY_COMPARE(state()->shownVolumeSN(), 43);
         QTRY_COMPARE(storedPosition(), (std::optional(ReadingPosition{43, 1, 1})));
 
         // Scrolling alone writes nothing.
@@ -250,11 +248,11 @@ private Q_SLOTS:
         // "上一章"/a chapter click keep the place in the list: the new chapter
         // is kept with the verse now at the top.
         reader()->selectChapter(2);
-        QTRY_COMPARE(state()->shownChapterSN, 2);
+        QTRY_COMPARE(state()->shownChapterSN(), 2);
         QTRY_COMPARE(storedPosition(), (std::optional(ReadingPosition{43, 2, verses()->topVerse()})));
         // "下一章" goes to the top of the next chapter.
         reader()->nextChapter();
-        QTRY_COMPARE(state()->shownChapterSN, 3);
+        QTRY_COMPARE(state()->shownChapterSN(), 3);
         QTRY_COMPARE(storedPosition(), (std::optional(ReadingPosition{43, 3, 1})));
 
         // Closing the window keeps the verse at the top.
@@ -268,8 +266,8 @@ private Q_SLOTS:
         // The next start opens there.
         restartPreferences();
         startApp();
-        QCOMPARE(state()->shownVolumeSN, 43);
-        QCOMPARE(state()->shownChapterSN, 3);
+        QCOMPARE(state()->shownVolumeSN(), 43);
+        QCOMPARE(state()->shownChapterSN(), 3);
         QTRY_COMPARE(verses()->topVerse(), closingTop);
     }
 
@@ -288,7 +286,7 @@ private Q_SLOTS:
         dialog->resumeBox()->click();
         dialog->closeButton()->click();
         QTRY_VERIFY(!reader()->settingsDialog());
-        QVERIFY(state()->resumeReading);
+        QVERIFY(state()->resumeReading());
         QVERIFY(!await(Utils::spReadData(ReaderPreferences::kResumeReading)).isValid());
 
         reader()->settingsButton()->click();
@@ -297,17 +295,17 @@ private Q_SLOTS:
         dialog->resumeBox()->click();
         dialog->confirmButton()->click();
         QTRY_VERIFY(!reader()->settingsDialog());
-        QVERIFY(!state()->resumeReading);
+        QVERIFY(!state()->resumeReading());
         const QVariant stored = await(Utils::spReadData(ReaderPreferences::kResumeReading));
         QCOMPARE(stored.typeId(), QMetaType::Bool);
         QCOMPARE(stored.toBool(), false);
 
         // Off at the next start: Genesis 1, and the card shows it off.
         reader()->selectBook(42);
-        QTRY_COMPARE(state()->shownVolumeSN, 43);
+        QTRY_COMPARE(state()->shownVolumeSN(), 43);
         restartPreferences();
         startApp();
-        QCOMPARE(state()->shownVolumeSN, 1);
+        QCOMPARE(state()->shownVolumeSN(), 1);
         reader()->settingsButton()->click();
         QVERIFY(!reader()->settingsDialog()->resumeBox()->isChecked());
     }
