@@ -7,7 +7,6 @@
 #include "bible/bible_home_page_state.h"
 #include "bible/reader_body.h"
 #include "bible/reader_keys.h"
-#include "bible/reader_preferences.h"
 #include "bible/search_drawer.h"
 #include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
@@ -15,7 +14,6 @@
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
 #include "shell/navigator_util.h"
-#include "utils/utils.h"
 
 #include <QApplication>
 #include <QClipboard>
