@@ -10,7 +10,6 @@
 #include "bible/verse_list_view.h"
 #include "utils/debug_log.h"
 
-#include <QSignalSpy>
 #include <QtCore/qtestsupport_core.h>
 
 #include <QApplication>
@@ -95,9 +94,10 @@ void BM_SearchSubmitFirstPaint(benchmark::State &state)
     page.resize(800, 600);
     BibleDatabase::setAssetPath(assetPath());
     BibleHomePageState readerState;
-    QSignalSpy started(&readerState, &BibleHomePageState::startFinished);
+    bool started = false;
+    QObject::connect(&readerState, &BibleHomePageState::startFinished, [&started] { started = true; });
     readerState.start({}, {});
-    static_cast<void>(QTest::qWaitFor([&] { return !started.isEmpty(); }, 20000));
+    static_cast<void>(QTest::qWaitFor([&] { return started; }, 20000));
     SearchDrawer drawer(&readerState, &page);
     page.show();
     drawer.open();

@@ -17,9 +17,9 @@ class TestScriptRules : public QObject
 {
     Q_OBJECT
 
-    static OrderedMap row(qint64 book, qint64 chapter, qint64 verse, const QString &text = QStringLiteral("经文"))
+    static SearchHit row(qint64 book, qint64 chapter, qint64 verse, const QString &text = QStringLiteral("经文"))
     {
-        return OrderedMap{{"VolumeSN", book}, {"ChapterSN", chapter}, {"VerseSN", verse}, {"Lection", text}};
+        return SearchHit{book, chapter, verse, text};
     }
 
 private Q_SLOTS:
@@ -134,7 +134,7 @@ private Q_SLOTS:
 
     void scopeCounts()
     {
-        const RowList rows{row(1, 1, 1), row(39, 4, 6), row(40, 1, 23), row(40, 2, 1), row(66, 1, 1)};
+        const QList<SearchHit> rows{row(1, 1, 1), row(39, 4, 6), row(40, 1, 23), row(40, 2, 1), row(66, 1, 1)};
         const SearchScopes::Counts counts = SearchScopes::count(rows, 40);
         QCOMPARE(counts.of(SearchScope::All), 5);
         QCOMPARE(counts.of(SearchScope::OldTestament), 2);
