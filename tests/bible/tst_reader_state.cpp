@@ -12,6 +12,15 @@
 
 #include <memory>
 
+// Waits for a condition in short steps (QTRY_* sleeps 50 ms at a time, and
+// these rules wait for many short hops), then checks it as QCOMPARE does.
+#define WAIT_VERIFY(condition) QVERIFY(QTest::qWaitFor([&] { return bool(condition); }, 5000))
+#define WAIT_COMPARE(actual, expected)                                                                                 \
+    do {                                                                                                               \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000));                             \
+        QCOMPARE(actual, expected);                                                                                    \
+    } while (false)
+
 namespace {
 
 // Database jobs that wait until the test lets them run, in any order. A
@@ -73,6 +82,7 @@ bool writeBible(const QString &path, const QString &word)
             QStringLiteral("create table NameSpans (Book integer, Chapter integer, Verse integer, Start integer,"
                            " Length integer, Kind integer)"),
             QStringLiteral("insert into BibleID values (1, 'A', '%1 Aleph', 3), (2, 'B', '%1 Beth', 2)").arg(word)};
+        ok = ok && db.transaction(); // one write to the disk, not one per row
         for (const QString &sql : schema)
             ok = ok && q.exec(sql);
         for (int book = 1; book <= 2; ++book) {
@@ -94,6 +104,7 @@ bool writeBible(const QString &path, const QString &word)
                 ok = ok && q.exec();
             }
         }
+        ok = ok && db.commit();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
@@ -165,14 +176,14 @@ private Q_SLOTS:
         QSignalSpy chapters(m_state.get(), &BibleHomePageState::chapterChanged);
         QSignalSpy busy(m_state.get(), &BibleHomePageState::busyChanged);
         m_state->start({QStringLiteral("Aaron")}, {QStringLiteral("Zion")});
-        QTRY_COMPARE(m_jobs->count(), 1);
+        WAIT_COMPARE(m_jobs->count(), 1);
         QCOMPARE(busy.size(), 1);
         QCOMPARE(busy.first().first().toBool(), true);
         QVERIFY(m_state->isBusy());
         QVERIFY(books.isEmpty());
 
         m_jobs->release(0);
-        QTRY_COMPARE(chapters.size(), 1);
+        WAIT_COMPARE(chapters.size(), 1);
         QCOMPARE(books.size(), 1);
         QCOMPARE(busy.size(), 2);
         QCOMPARE(busy.last().first().toBool(), false);
@@ -209,7 +220,7 @@ private Q_SLOTS:
         m_jobs->release(newerFirst ? 1 : 0);
         QTest::qWait(20);
         m_jobs->release(0);
-        QTRY_VERIFY(!m_state->isBusy());
+        WAIT_VERIFY(!m_state->isBusy());
         QCOMPARE(chapters.size(), 1);
         QCOMPARE(m_state->shownVolumeSN(), 1);
         QCOMPARE(m_state->shownChapterSN(), 3);
@@ -234,7 +245,7 @@ private Q_SLOTS:
         m_jobs->release(1);
         QTest::qWait(20);
         m_jobs->release(0);
-        QTRY_VERIFY(!m_state->isBusy());
+        WAIT_VERIFY(!m_state->isBusy());
         QCOMPARE(chapters.size(), 1);
         QCOMPARE(scrolls.size(), 1);
         QCOMPARE(m_state->shownChapterSN(), 3);
@@ -243,7 +254,7 @@ private Q_SLOTS:
         Async::detach(m_state->previousChapter());
         QCOMPARE(m_state->chapterSN(), 2);
         m_jobs->releaseAll();
-        QTRY_COMPARE(m_state->shownChapterSN(), 2);
+        WAIT_COMPARE(m_state->shownChapterSN(), 2);
         QCOMPARE(scrolls.size(), 1); // only "下一章" scrolls
     }
 
@@ -263,16 +274,16 @@ private Q_SLOTS:
         QSignalSpy results(m_state.get(), &BibleHomePageState::searchResultsChanged);
         QSignalSpy scrolls(m_state.get(), &BibleHomePageState::searchScrollToTopRequested);
         Async::detach(m_state->search(QStringLiteral(" alpha ")));
-        QTRY_COMPARE(m_jobs->count(), 1);
+        WAIT_COMPARE(m_jobs->count(), 1);
         Async::detach(m_state->search(QStringLiteral("beta")));
-        QTRY_COMPARE(m_jobs->count(), 2);
+        WAIT_COMPARE(m_jobs->count(), 2);
         QCOMPARE(m_state->keyword(), QStringLiteral("beta"));
         QCOMPARE(scrolls.size(), 2);
 
         m_jobs->release(newerFirst ? 1 : 0);
         QTest::qWait(20);
         m_jobs->release(0);
-        QTRY_VERIFY(!m_state->isBusy());
+        WAIT_VERIFY(!m_state->isBusy());
         QCOMPARE(results.size(), 1);
         QCOMPARE(m_state->highlightWords().size(), 1);
         QCOMPARE(m_state->highlightWords().first().first, QStringLiteral("beta"));
@@ -298,7 +309,7 @@ private Q_SLOTS:
         }(m_state.get(), &back));
         QVERIFY(!back); // already shown: nothing to load
         m_jobs->releaseAll();
-        QTRY_VERIFY(!m_state->isBusy());
+        WAIT_VERIFY(!m_state->isBusy());
         QCOMPARE(m_state->script(), Script::Simplified);
         QCOMPARE(scripts.size(), 0);
         QCOMPARE(chapters.size(), 0);
@@ -314,21 +325,21 @@ private Q_SLOTS:
         Async::detach([](BibleHomePageState *s) -> QCoro::Task<> { co_await s->setScript(Script::Traditional); }(m_state.get()));
         QCOMPARE(m_jobs->count(), 1);
         m_jobs->release(0); // the copy is written
-        QTRY_COMPARE(m_jobs->count(), 1); // the switch's own load
+        WAIT_COMPARE(m_jobs->count(), 1); // the switch's own load
         Async::detach(m_state->goToChapter(2, 1));
         QCOMPARE(m_jobs->count(), 2); // the chapter in the old script
         m_jobs->release(0);
-        QTRY_COMPARE(m_state->script(), Script::Traditional);
+        WAIT_COMPARE(m_state->script(), Script::Traditional);
         QCOMPARE(m_state->bookList().first().fullName, QStringLiteral("ornate Aleph"));
-        QTRY_COMPARE(m_jobs->count(), 2); // the chapter again, in the new script
+        WAIT_COMPARE(m_jobs->count(), 2); // the chapter again, in the new script
         m_jobs->release(1);
         QTest::qWait(20);
         m_jobs->release(0);
-        QTRY_VERIFY(!m_state->isBusy());
+        WAIT_VERIFY(!m_state->isBusy());
         QCOMPARE(m_state->shownVolumeSN(), 2);
         QCOMPARE(m_state->shownChapterSN(), 1);
         QCOMPARE(firstVerse(*m_state), QStringLiteral("ornate 2.1.1 alpha"));
-        QTRY_COMPARE(await(Utils::spReadData(QStringLiteral("bibleScript"))), QVariant(QStringLiteral("zh-Hant")));
+        WAIT_COMPARE(await(Utils::spReadData(QStringLiteral("bibleScript"))), QVariant(QStringLiteral("zh-Hant")));
     }
 
     // The selection follows the rules and names its own aspect; the font
@@ -351,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(sizes.size(), 1);
         QCOMPARE(sizes.first().first().toDouble(), 19.0);
         QCOMPARE(m_state->fontSize(), 19.0);
-        QTRY_COMPARE(await(Utils::spReadData(QStringLiteral("fontSize"))), QVariant(19.0));
+        WAIT_COMPARE(await(Utils::spReadData(QStringLiteral("fontSize"))), QVariant(19.0));
         QCOMPARE(chapters.size(), 0);
         QCOMPARE(m_jobs->count(), 0); // no load for either
     }

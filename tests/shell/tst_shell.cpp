@@ -7,6 +7,7 @@
 #include "shell/toast.h"
 #include "shell/toast_layer.h"
 #include "bible/bible_database.h"
+#include "bible/bible_home_page.h"
 #include "test_support.h"
 #include "shell/navigator_util.h"
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
         MyApp root;
         QVERIFY(!root.isVisible());
         setupWindow(&root);
+        root.homePage()->reader()->start(); // as the program's start does, without the service check
         QVERIFY(!root.isVisible()); // only once the event loop runs
         QTRY_VERIFY(root.isVisible());
 
