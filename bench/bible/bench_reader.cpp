@@ -119,6 +119,16 @@ void BM_SearchSubmitFirstPaint(benchmark::State &state)
         QObject::disconnect(connection);
         state.counters["hits"] = double(drawer.results()->model()->rowCount());
         state.counters["query_ms"] = lastQueryMs;
+        // Each search starts from an empty list, as the first one does.
+        state.PauseTiming();
+        bool cleared = false;
+        const auto clearing = QObject::connect(&readerState, &BibleHomePageState::searchResultsChanged,
+                                               [&cleared] { cleared = true; });
+        drawer.searchBox()->setText(QStringLiteral("nothing-like-this"));
+        drawer.submit();
+        static_cast<void>(QTest::qWaitFor([&] { return cleared; }, 20000));
+        QObject::disconnect(clearing);
+        state.ResumeTiming();
     }
     DebugLog::setSink(nullptr);
 }
