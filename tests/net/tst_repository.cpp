@@ -7,6 +7,7 @@
 #include "utils/utils.h"
 
 #include "net_test_support.h"
+#include "seeded_content.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,7 +109,8 @@ private Q_SLOTS:
         m_env.initTestCase();
         QVERIFY(m_serviceData.isValid());
         QVERIFY2(QFileInfo(NetTest::ContentService::program()).isExecutable(), qPrintable(NetTest::ContentService::program()));
-        QVERIFY(startService()); // seeds the folder
+        static_cast<void>(copySeededContent(m_serviceData.path())); // or the service seeds it
+        QVERIFY(startService());
     }
 
     void init()

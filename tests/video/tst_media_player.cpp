@@ -67,6 +67,9 @@ private Q_SLOTS:
             QFAIL(qPrintable(error));
         QVERIFY(m_blip.start());
         m_blip.on("/blip.wav", Answer::text(toneWav(40), "audio/wav"));
+        // Long enough to be well under way at a quarter of its length, short
+        // enough that reaching its end costs the test little.
+        m_blip.on("/short.wav", Answer::text(toneWav(4000), "audio/wav"));
         // A stream that never ends: a WAV announcing an hour of tone, then
         // half a second more of it every 100 ms for as long as it is read.
         QByteArray hour = toneWav(1000);
@@ -116,13 +119,14 @@ private Q_SLOTS:
     void playAgainAfterTheEnd()
     {
         QSignalSpy state(m_player.get(), &MediaPlayer::playbackStateChanged);
-        QVERIFY(m_player->open(m_service.url(QStringLiteral("/media/sermon-1.wav"))));
-        m_player->setRate(4.0); // 20 seconds of audio in about five
+        QVERIFY(m_player->open(m_blip.baseUrl() + QStringLiteral("/short.wav")));
+        m_player->setRate(4.0); // four seconds of audio in about one
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isCompleted(), 20000);
         QVERIFY(state.contains(QList<QVariant>{false, true}));
         m_player->play();
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isPlaying(), 10000);
-        QVERIFY(m_player->position() < 5000);
+        // From the beginning again, not from the end.
+        QVERIFY(m_player->position() < 1000);
     }
 
     void addressesThatCannotBePlayed_data()

@@ -1,11 +1,12 @@
 #pragma once
 
-// The local content service for the video tests: seeded once per test
-// program into a temporary folder, listening on a free loopback port, with
-// the content host pointed at it, private preferences and a private cookie
-// folder.
+// The local content service for the video tests: the build's seeded folder
+// copied once per test program into a temporary folder, listening on a free
+// loopback port, with the content host pointed at it, private preferences and
+// a private cookie folder.
 
 #include "../server/content_service_process.h"
+#include "seeded_content.h"
 #include "test_support.h"
 
 #include "net/api/apis.h"
@@ -38,6 +39,8 @@ public:
         }
         usePrivatePreferences(m_home);
         DioUtil::setDocumentsDir(m_home.path());
+        // Without the build's seeded folder the service seeds this one itself.
+        static_cast<void>(copySeededContent(m_data.path()));
         if (editCatalogue && !edit(editCatalogue)) {
             *error = QStringLiteral("the catalogue could not be seeded and edited in ") + m_data.path();
             return false;
