@@ -38,7 +38,7 @@ private:
     VideoTestService m_service;
     DebugLines m_lines;
     std::unique_ptr<VideoDetailPage> m_page;
-    ItemList m_audio; // bid 21: audio items, hymns (30 s) and sermons (20 s)
+    ItemList m_audio; // bid 21: audio items, hymns (30 s) and sermons (20 s; 2102: 4 s)
     ItemList m_video; // bid 23
     ItemList m_awkward; // bid 42
 
@@ -85,7 +85,25 @@ private Q_SLOTS:
     {
         MediaEngine::initializeInBackground();
         QString error;
-        if (!m_service.start(&error))
+        // The sermon whose end the loop test waits for plays four seconds,
+        // not the seeded twenty.
+        const bool started = m_service.start(&error, [this](QJsonObject &catalogue) {
+            QFile wav(m_service.dataDir() + QStringLiteral("/media/short-sermon.wav"));
+            if (!wav.open(QIODevice::WriteOnly) || wav.write(toneWav(4000)) <= 0)
+                return;
+            QJsonArray items = catalogue.value(QStringLiteral("items")).toArray();
+            for (QJsonValueRef value : items) {
+                QJsonObject item = value.toObject();
+                if (item.value(QStringLiteral("listId")).toInt() != 2102)
+                    continue;
+                item.insert(QStringLiteral("links"), QStringLiteral("media/short-sermon.wav"));
+                item.insert(QStringLiteral("len"), QStringLiteral("00:04"));
+                item.insert(QStringLiteral("lenss"), 4);
+                value = item;
+            }
+            catalogue.insert(QStringLiteral("items"), items);
+        });
+        if (!started)
             QFAIL(qPrintable(error));
         m_audio = fetch(2, 21);
         m_video = fetch(2, 23);
@@ -129,7 +147,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, mode);
         QFETCH(int, newRequests);
-        // A sermon: 20 seconds, played four times as fast.
+        // A sermon: 4 seconds, played four times as fast.
         VideoDetailPage *page = open(only(byId(m_audio, 2102)), 0);
         while (page->state()->loopMode() != mode)
             page->drawer()->loopSwitch()->click();
@@ -140,7 +158,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(state.contains(QList<QVariant>{false, true}), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 15000);
         QCOMPARE(detailRequests() - before, newRequests);
-        QVERIFY(player()->position() < 15000);
+        // From the beginning again, not from the end.
+        QVERIFY(player()->position() < 3000);
     }
 
     void faultyItems_data()

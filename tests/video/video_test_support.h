@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <functional>
 #include <memory>
@@ -89,3 +90,30 @@ private:
     QTemporaryDir m_data;
     QTemporaryDir m_home;
 };
+
+// A mono 16-bit WAV of the given length: a tone, so that libVLC decodes
+// real samples.
+inline QByteArray toneWav(int milliseconds)
+{
+    constexpr int kRate = 8000;
+    const int samples = kRate * milliseconds / 1000;
+    QByteArray data(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16((i / 8) % 2 ? 8000 : -8000), data.data() + 2 * i);
+    QByteArray wav;
+    const auto u32 = [&wav](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
+    const auto u16 = [&wav](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    wav += "RIFF";
+    u32(quint32(36 + data.size()));
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(quint32(data.size()));
+    return wav + data;
+}
