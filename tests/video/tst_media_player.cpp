@@ -38,9 +38,12 @@ private Q_SLOTS:
         // Long enough to be well under way at a quarter of its length, short
         // enough that reaching its end costs the test little.
         m_blip.on("/short.wav", Answer::text(toneWav(4000), "audio/wav"));
-        // A stream that never ends: a WAV announcing an hour of tone, then
-        // half a second more of it every 100 ms for as long as it is read.
-        QByteArray hour = toneWav(1000);
+        // A stream that never ends: a WAV announcing an hour of tone, sixteen
+        // seconds of it at once, then half a second more every 100 ms for as
+        // long as it is read. (With only a second at first, libVLC took well
+        // over a second to start: it waits for more of a stream of unknown
+        // length than that.)
+        QByteArray hour = toneWav(16000);
         qToLittleEndian<quint32>(quint32(36 + 3600 * 16000), hour.data() + 4);
         qToLittleEndian<quint32>(quint32(3600 * 16000), hour.data() + 40);
         Answer endless = Answer::text(hour, "audio/wav");
