@@ -141,25 +141,28 @@ private Q_SLOTS:
     void coversOutOfBoundsShowThePlaceholder_data()
     {
         QTest::addColumn<Answer>("answer");
+        // Only the trickling body ends by the time-out; the others must reach
+        // their own bound first, with time to spare on a slow machine.
+        QTest::addColumn<int>("transferTimeoutMs");
 
         Answer endless = Answer::text({}, "image/png");
         endless.declareLength = false;
         endless.end = Answer::End::stream;
-        endless.streamChunk = QByteArray(64 * 1024, 'x');
+        endless.streamChunk = QByteArray(512 * 1024, 'x');
         endless.streamIntervalMs = 1;
-        QTest::newRow("endless body") << endless;
+        QTest::newRow("endless body") << endless << 3000;
 
         Answer trickling = Answer::text("\x89PNG", "image/png");
         trickling.declareLength = false;
         trickling.end = Answer::End::stream;
         trickling.streamChunk = "x";
         trickling.streamIntervalMs = 100;
-        QTest::newRow("trickling body") << trickling;
+        QTest::newRow("trickling body") << trickling << 1000;
 
         Answer announced = Answer::text(m_png, "image/png");
         announced.declaredLength = 512LL * 1024 * 1024;
         announced.end = Answer::End::hold;
-        QTest::newRow("announced length beyond the cap") << announced;
+        QTest::newRow("announced length beyond the cap") << announced << 3000;
 
         // A few kilobytes of file for a picture of 144 MB once decoded.
         QImage huge(6000, 6000, QImage::Format_Mono);
@@ -169,14 +172,15 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(huge.save(&buffer, "PNG"));
         QVERIFY(png.size() < 1024 * 1024);
-        QTest::newRow("huge picture") << Answer::text(png, "image/png");
+        QTest::newRow("huge picture") << Answer::text(png, "image/png") << 3000;
     }
 
     void coversOutOfBoundsShowThePlaceholder()
     {
         QFETCH(Answer, answer);
+        QFETCH(int, transferTimeoutMs);
         NetworkImageLoader::Limits limits;
-        limits.transferTimeoutMs = 3000;
+        limits.transferTimeoutMs = transferTimeoutMs;
         NetworkImageLoader::instance().setLimits(limits);
         const QByteArray path = "/bounds-" + QByteArray(QTest::currentDataTag()).replace(' ', '-') + ".png";
         m_hostile.on(path, answer);
@@ -189,6 +193,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(view.status(), NetworkImageView::Status::Failed, 30000);
         QCOMPARE(m_hostile.requestsTo(path).size(), 1);
         QVERIFY(NetworkImageLoader::instance().cached(view.url()).isNull());
+        limits.transferTimeoutMs = 3000;
+        NetworkImageLoader::instance().setLimits(limits);
 
         NetworkImageView next;
         next.setUrl(m_hostile.baseUrl() + QStringLiteral("/next.png"));
