@@ -221,6 +221,7 @@ private Q_SLOTS:
             auto follow = connect(player(), &MediaPlayer::positionChanged, this,
                                   [&](qint64 positionMs, qint64) { positions.append(positionMs); });
             page->pictureButton()->click();
+            QSignalSpy states(player(), &MediaPlayer::playbackStateChanged);
             QCOMPARE(page->pictureButton()->isChecked(), on);
             QCOMPARE(player()->options(), on ? QStringList{} : QStringList{QStringLiteral("--no-video")});
             QCOMPARE(await(Utils::spReadData(VideoDetailPageState::showPictureKey())), QVariant(on));
@@ -229,7 +230,10 @@ private Q_SLOTS:
                 if (on)
                     QTRY_VERIFY_WITH_TIMEOUT(!player()->picture().isNull(), 20000);
             } else {
-                QTest::qWait(2500);
+                // The new engine opens the media paused and says so; then it
+                // is watched for a while in case it started all the same.
+                QTRY_VERIFY_WITH_TIMEOUT(states.contains(QList<QVariant>{false, false}), 20000);
+                QTest::qWait(1000);
                 QVERIFY(!player()->isPlaying());
                 QCOMPARE(state()->playbackStatus(), MprisTarget::Status::Paused);
                 QVERIFY(qAbs(player()->position() - before) < 1500);
