@@ -19,7 +19,6 @@
 #include "bible/verse_list_view.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,15 +38,22 @@ int runOnce(int argc, char *argv[])
         return 1;
     return runApplication(argc, argv, [&](MyApp &root) {
         BibleHomePage *reader = root.homePage()->reader();
-        QObject::connect(reader->state(), &BibleHomePageState::chapterChanged, &probe, [&probe, &storedAt, reader, startedAt = FirstFrameProbe::spawnedAt()] {
+        QObject::connect(reader->state(), &BibleHomePageState::chapterChanged, &probe, [&storedAt, reader, startedAt = FirstFrameProbe::spawnedAt()] {
             if (storedAt > 0 || reader->state()->verseList().isEmpty())
                 return;
             storedAt = FirstFrameProbe::nowMs();
             std::printf("stored_ms %.1f ", storedAt - startedAt);
-            // The body is built right after this signal; its first paint is the frame.
-            QTimer::singleShot(0, &probe, [&probe, reader] {
-                probe.watch(reader->readerBody()->verseList()->viewport(), [] { return true; });
-            });
+        });
+        // The start's book list follows its chapter; the reader (connected
+        // first) has built the body from both by now, and the verse list's
+        // next paint is the frame. Watched at once: a paint already queued
+        // behind this build is the frame.
+        QObject::connect(reader->state(), &BibleHomePageState::bookListChanged, &probe, [&probe, &storedAt, reader] {
+            static bool watching = false;
+            if (watching || storedAt == 0 || !reader->readerBody())
+                return;
+            watching = true;
+            probe.watch(reader->readerBody()->verseList()->viewport(), [] { return true; });
         });
     });
 }

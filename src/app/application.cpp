@@ -4,6 +4,7 @@
 
 #include "app/my_app.h"
 #include "utils/debug_log.h"
+#include "utils/detached_task.h"
 #include "utils/preference_store.h"
 
 #include <QApplication>
@@ -20,6 +21,11 @@ int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &o
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QString::fromLatin1(BuildConfig::kVersion));
+    // The reader's first load begins with the stored preferences. Read from
+    // here on a worker, they are in memory by the time the root asks for
+    // them, and the database copy then starts while the window is being
+    // built instead of after the event loop has shown and painted it.
+    Async::detach(PreferenceStore::instance().ensureLoaded());
     // The desktop entry's name: launchers group the window under its icon.
     // The About entry takes the window icon too.
     const QString appId = QString::fromLatin1(BuildConfig::kAppId);

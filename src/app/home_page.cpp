@@ -81,6 +81,7 @@ bool HomePage::eventFilter(QObject *watched, QEvent *event)
 
 void HomePage::startNow()
 {
+    m_reader->state()->preloadSearch();
     Q_EMIT firstFrameShown();
     Async::detach(_init());
 }

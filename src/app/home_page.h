@@ -23,8 +23,8 @@ public:
     BibleHomePage *reader() const { return m_reader; }
     ServiceNoticeDialog *serviceNotice() const { return m_notice; }
 
-    // Starts the start sequence once the reader's first chapter is on the
-    // screen. Called by whoever created the page, before the reader's first
+    // Starts the start sequence, and the reader's search preload, once the
+    // reader's first chapter is on the screen. Called by whoever created the page, before the reader's first
     // load can have ended (before the event loop runs); later calls do
     // nothing.
     void start();

@@ -14,6 +14,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -65,38 +66,46 @@ BibleDatabase::StatementResult runStatement(QSqlDatabase &db, const BibleDatabas
 }
 
 // Opens path read-only on a connection of its own, checks that it is an
-// SQLite database and runs the statements, stopping at the first failure.
-BibleDatabase::Outcome openAndRun(const QString &path, const QList<BibleDatabase::Statement> &statements)
+// SQLite database and hands it to use; the open error, empty when use ran.
+QString withDatabase(const QString &path, const std::function<void(QSqlDatabase &)> &use)
 {
-    BibleDatabase::Outcome outcome;
-    if (!QFileInfo::exists(path)) {
-        outcome.openError = QStringLiteral("database file not found: ") + path;
-        return outcome;
-    }
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("database file not found: ") + path;
+    QString openError;
     const QString name = uniqueConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            outcome.openError = db.lastError().text();
+            openError = db.lastError().text();
         } else {
             // SQLite opens lazily; the first read tells whether this is a database at all.
             QSqlQuery probe(db);
             if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
-                outcome.openError = probe.lastError().text();
+                openError = probe.lastError().text();
             } else {
                 probe.finish();
-                for (const auto &statement : statements) {
-                    outcome.results.append(runStatement(db, statement));
-                    if (!outcome.results.last().ok)
-                        break;
-                }
+                use(db);
             }
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
+    return openError;
+}
+
+// Runs the statements on path, stopping at the first failure.
+BibleDatabase::Outcome openAndRun(const QString &path, const QList<BibleDatabase::Statement> &statements)
+{
+    BibleDatabase::Outcome outcome;
+    outcome.openError = withDatabase(path, [&](QSqlDatabase &db) {
+        for (const auto &statement : statements) {
+            outcome.results.append(runStatement(db, statement));
+            if (!outcome.results.last().ok)
+                break;
+        }
+    });
     return outcome;
 }
 
@@ -220,6 +229,27 @@ BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QSt
 BibleDatabase::Outcome BibleDatabase::runNow(const QString &path, const QList<Statement> &statements)
 {
     return openAndRun(path, statements);
+}
+
+QString BibleDatabase::forEachValue(const QString &path, const Statement &statement,
+                                    const std::function<void(const QVariant &)> &visit)
+{
+    QString error;
+    const QString openError = withDatabase(path, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true); // no cache of the rows already read
+        bool ok = query.prepare(statement.sql);
+        if (ok) {
+            for (const QVariant &value : statement.bindings)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+        while (ok && query.next())
+            visit(query.value(0));
+        if (!ok || query.lastError().isValid())
+            error = query.lastError().text();
+    });
+    return openError.isEmpty() ? error : openError;
 }
 
 QFuture<BibleDatabase::Outcome> BibleDatabase::install(const QString &asset, const QString &target, const QList<Statement> &statements)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // A query result: one map per row, from column name (as written in the
 // statement) to value, in column order.
 using RowList = QList<OrderedMap>;
@@ -89,4 +91,10 @@ public:
     // The blocking bodies of the two operations above.
     static Outcome installNow(const QString &asset, const QString &target, const QList<Statement> &statements);
     static Outcome runNow(const QString &path, const QList<Statement> &statements);
+    // Blocking, for a worker: runs one statement on a file and hands each
+    // row's first column to visit as it is read, keeping no rows (a whole
+    // table read as rows takes tens of MiB). The open or statement error,
+    // empty when every row was read.
+    static QString forEachValue(const QString &path, const Statement &statement,
+                                const std::function<void(const QVariant &)> &visit);
 };

@@ -54,11 +54,6 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_bodyStack->addWidget(loading);
     setBody(m_bodyStack);
 
-    m_drawer = new SearchDrawer(m_state, this);
-    connect(m_drawer, &SearchDrawer::closed, this, [this] {
-        if (m_body && (!QApplication::focusWidget() || m_drawer->isAncestorOf(QApplication::focusWidget())))
-            m_body->takeFocus();
-    });
     connect(m_state, &BibleHomePageState::bookListChanged, this, &BibleHomePage::showBody);
     connect(m_state, &BibleHomePageState::scriptChanged, this, &BibleHomePage::showScript);
     connect(m_state, &BibleHomePageState::errorOccurred, this, [](const QString &text) { Toast::show(text); });
@@ -73,6 +68,21 @@ void BibleHomePage::start()
 }
 
 BibleHomePage::~BibleHomePage() = default;
+
+// Made when first asked for: the drawer's search box and chips cost a text
+// layout and style sheets that the first chapter does not need.
+SearchDrawer *BibleHomePage::searchDrawer()
+{
+    if (!m_drawer) {
+        m_drawer = new SearchDrawer(m_state, this);
+        m_drawer->setScript(m_state->script());
+        connect(m_drawer, &SearchDrawer::closed, this, [this] {
+            if (m_body && (!QApplication::focusWidget() || m_drawer->isAncestorOf(QApplication::focusWidget())))
+                m_body->takeFocus();
+        });
+    }
+    return m_drawer;
+}
 
 bool BibleHomePage::isLoading() const
 {
@@ -190,10 +200,11 @@ void BibleHomePage::selectWholeChapter()
 
 void BibleHomePage::findWithKeyboard()
 {
-    m_drawer->open();
+    SearchDrawer *drawer = searchDrawer();
+    drawer->open();
     // Typing replaces the last keyword; Enter searches it again.
-    m_drawer->searchBox()->setFocus(Qt::ShortcutFocusReason);
-    m_drawer->searchBox()->selectAll();
+    drawer->searchBox()->setFocus(Qt::ShortcutFocusReason);
+    drawer->searchBox()->selectAll();
 }
 
 void BibleHomePage::stepFontSize(double size)
@@ -249,7 +260,7 @@ bool BibleHomePage::eventFilter(QObject *watched, QEvent *event)
 
 void BibleHomePage::openSearch()
 {
-    m_drawer->open();
+    searchDrawer()->open();
 }
 
 void BibleHomePage::openSettings()
@@ -288,7 +299,8 @@ void BibleHomePage::showScript()
     m_upgradeButton->setToolTip(UiTexts::text(UiText::CheckForUpdates, script));
     if (m_body)
         m_body->setScript(script);
-    m_drawer->setScript(script);
+    if (m_drawer)
+        m_drawer->setScript(script);
 }
 
 void BibleHomePage::setUpgradeVisible(bool visible)

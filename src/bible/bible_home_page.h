@@ -33,7 +33,8 @@ public:
     BibleHomePageState *state() const { return m_state; }
     QString title() const { return m_title; }
     ReaderBody *readerBody() const { return m_body; }
-    SearchDrawer *searchDrawer() const { return m_drawer; }
+    // Made on first use (opening the search makes it).
+    SearchDrawer *searchDrawer();
     QToolButton *videoButton() const { return m_videoButton; }
     QToolButton *searchButton() const { return m_searchButton; }
     QToolButton *settingsButton() const { return m_settingsButton; }

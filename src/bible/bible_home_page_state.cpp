@@ -238,10 +238,6 @@ QCoro::Task<> BibleHomePageState::initDb()
     }
     if (m_script != script)
         co_return; // (after a switch of script, the switch has loaded everything)
-    // The first search then need not wait for OpenCC's dictionaries or the
-    // text's characters.
-    ScriptConverter::preload();
-    charactersOf(script);
 
     const QList<BibleDatabase::StatementResult> &results = install.outcome->results;
     if (results.size() < 1 || !results[0].ok)
@@ -444,6 +440,16 @@ QCoro::Task<> BibleHomePageState::searchForms(QString keyword, bool scrollToTop)
     m_searchVerseList = BibleRows::searchHits(results->first().rows);
     DebugLog::line(QStringLiteral("searchVerseList= "), BibleRows::debugValue(m_searchVerseList));
     Q_EMIT searchResultsChanged();
+}
+
+void BibleHomePageState::preloadSearch()
+{
+    // Without a book list the installed copy may be missing; the first
+    // search then reads what there is.
+    if (m_bookList.isEmpty())
+        return;
+    ScriptConverter::preload();
+    charactersOf(m_script);
 }
 
 QFuture<TextCharacters> BibleHomePageState::charactersOf(Script script)

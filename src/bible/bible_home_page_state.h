@@ -120,6 +120,12 @@ public:
     // Which search results are shown; narrowing needs no new query.
     SearchScope searchScope() const { return m_searchScope; }
     void setSearchScope(SearchScope scope);
+    // Loads what the first search needs (OpenCC's dictionaries, the shown
+    // text's characters) on workers, so that it need not wait for them.
+    // Both take a core and megabytes for a while: the caller runs this once
+    // the first chapter is on the screen. A search before that loads them
+    // itself.
+    void preloadSearch();
 
     // --- Settings -------------------------------------------------------
     double fontSize() const { return m_fontSize; }

@@ -8,16 +8,16 @@ constexpr char32_t kCodePoints = 0x110000;
 
 TextCharacters TextCharacters::read(const QString &databasePath)
 {
-    const BibleDatabase::Outcome outcome =
-        BibleDatabase::runNow(databasePath, {{QStringLiteral("select Lection from Bible"), {}}});
+    // Verse by verse: the rows are not kept.
+    std::vector<bool> used(kCodePoints, false);
+    const QString error = BibleDatabase::forEachValue(
+        databasePath, {QStringLiteral("select Lection from Bible"), {}}, [&used](const QVariant &lection) {
+            for (const char32_t c : lection.toString().toUcs4())
+                used[c < kCodePoints ? c : 0] = true;
+        });
     TextCharacters characters;
-    if (!outcome.openError.isEmpty() || outcome.results.isEmpty() || !outcome.results.first().ok)
-        return characters;
-    characters.m_used.assign(kCodePoints, false);
-    for (const OrderedMap &row : outcome.results.first().rows) {
-        for (const char32_t c : row.value(QStringLiteral("Lection")).toString().toUcs4())
-            characters.m_used[c < kCodePoints ? c : 0] = true;
-    }
+    if (error.isEmpty())
+        characters.m_used = std::move(used);
     return characters;
 }
 

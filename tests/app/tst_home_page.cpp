@@ -6,6 +6,8 @@
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
 #include "bible/reader_body.h"
+#include "bible/search_drawer.h"
+#include "bible/search_results_view.h"
 #include "bible/verse_list_view.h"
 #include "build_config.h"
 #include "utils/debug_log.h"
@@ -20,6 +22,8 @@
 #include "shell/navigator_util.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QDateTime>
 #include <QMenu>
 #include <QPushButton>
@@ -250,6 +254,49 @@ private Q_SLOTS:
         } else {
             QVERIFY(root.homePage()->reader()->isLoading());
         }
+    }
+
+    // The search drawer is left out of the start and made by the first
+    // opening, by either way in; it then searches as the start-made one did.
+    void searchDrawerIsMadeByTheFirstOpening_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("search button") << false;
+        QTest::newRow("ctrl f") << true;
+    }
+
+    void searchDrawerIsMadeByTheFirstOpening()
+    {
+        QFETCH(bool, byKey);
+        m_server->on("/system/get/checkService", Answer::envelope(200, "{\"type\":0}"));
+        QThreadPool::globalInstance()->waitForDone();
+        MyApp root;
+        root.resize(600, 500);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        root.start();
+        BibleHomePage *reader = root.homePage()->reader();
+        QTRY_VERIFY_WITH_TIMEOUT(reader->readerBody() && reader->readerBody()->verseList()->model()->rowCount() > 0, 20000);
+        QVERIFY(!reader->findChild<SearchDrawer *>());
+
+        if (byKey) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+        } else {
+            reader->searchButton()->click();
+        }
+        auto *drawer = reader->findChild<SearchDrawer *>();
+        QVERIFY(drawer);
+        QVERIFY(drawer->isOpen());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(drawer->searchBox()));
+        // (keyClicks takes ASCII only: the character travels as the text of one key.)
+        QTest::sendKeyEvent(QTest::Click, drawer->searchBox(), Qt::Key_unknown, QStringLiteral("神"), Qt::NoModifier);
+        QTest::keyClick(drawer->searchBox(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->results()->resultsModel()->rowCount() > 0, 20000);
+        QCOMPARE(reader->searchDrawer(), drawer);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/system/get/checkService").size(), 1, 20000);
     }
 
     void failingServiceCheckStillRecordsItsDate()

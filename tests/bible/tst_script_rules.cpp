@@ -130,6 +130,19 @@ private Q_SLOTS:
         const TextCharacters unknown = TextCharacters::read(dir.filePath(QStringLiteral("missing.db")));
         QVERIFY(!unknown.isKnown());
         QVERIFY(unknown.canOccur(QStringLiteral("石桥")));
+
+        // A database whose verse table cannot be read says nothing either.
+        const QString other = dir.filePath(QStringLiteral("other.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            db.setDatabaseName(other);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE Titles (Scripture TEXT)")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(!TextCharacters::read(other).isKnown());
     }
 
     void scopeCounts()
