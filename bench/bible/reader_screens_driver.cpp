@@ -4,17 +4,20 @@
 // names, e.g. at=19:119 for Psalm 119) with its first verse
 // selected and the search drawer open with the results of KEYWORD (耶稣
 // unless told) and their scope chips; with "settings" the settings card is
-// open instead of the drawer. Prints "READY" once the scene stands and
+// open instead of the drawer, with "notice" a service notice, with
+// "loading" the loading overlay. Prints "READY" once the scene stands and
 // keeps the window up for a few seconds. The window is 600 × 500 unless told.
 
 #include "app/home_page.h"
 #include "app/my_app.h"
+#include "app/service_notice_dialog.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/reader_body.h"
 #include "bible/search_drawer.h"
 #include "bible/verse_list_view.h"
+#include "shell/toast.h"
 #include "utils/detached_task.h"
 #include "utils/preference_store.h"
 
@@ -40,6 +43,8 @@ int main(int argc, char *argv[])
     }
     const QString keyword = args.size() > 2 ? args[2] : QStringLiteral("耶稣");
     const bool settings = args.contains(QLatin1String("settings"));
+    const bool notice = args.contains(QLatin1String("notice"));
+    const bool loading = args.contains(QLatin1String("loading"));
     qint64 book = 40;
     qint64 chapter = 1;
     for (const QString &arg : args) {
@@ -70,10 +75,15 @@ int main(int argc, char *argv[])
     }
     Async::detach(state->goToChapter(book, chapter));
     static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN() == book && state->shownChapterSN() == chapter; }, 20000));
-    if (!settings) // (the copy's toast would cover the card)
+    const bool drawer = !settings && !notice && !loading;
+    if (drawer) // (the copy's toast would cover the card)
         reader->clickVerse(reader->readerBody()->verseList()->verseModel()->item(0).reference);
     if (settings) {
         reader->openSettings();
+    } else if (notice) {
+        new ServiceNoticeDialog(QStringLiteral("服务器将于今晚十点维护，约需两小时，请稍后再试。"), QString(), &root);
+    } else if (loading) {
+        LoadingOverlayController::show();
     } else {
         reader->openSearch();
         reader->searchDrawer()->searchBox()->setText(keyword);
