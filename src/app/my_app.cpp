@@ -91,6 +91,10 @@ MyApp::MyApp(QWidget *parent)
     , m_menu(nullptr)
 {
     setWindowTitle(kTitle);
+    // The one style sheet of the screens, on the window rather than on the
+    // application: windows of their own (update, menus, tool tips) keep the
+    // plain style.
+    setStyleSheet(Theme::styleSheet());
     m_stack->setRoot(m_overlay);
     m_toasts = new ToastLayer(this);
     UpdateFeedClient::instance()->setWindowParent(this);

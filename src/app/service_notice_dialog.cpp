@@ -1,47 +1,49 @@
 #include "service_notice_dialog.h"
 
 #include "shell/navigator_util.h"
+#include "shell/theme.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QPushButton *alertButton(const QString &text, const QString &color, const QString &corner)
+QPushButton *alertButton(const QString &text, const QString &name)
 {
     auto *button = new QPushButton(text);
+    button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(44);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: %1; background: transparent; border: none; font-size: 17px; %2 }"
-        " QPushButton:pressed { background: rgba(0, 0, 0, 25); }").arg(color, corner));
     return button;
+}
+
+QFrame *hairline()
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("noticeLine"));
+    return line;
 }
 
 } // namespace
 
 ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &address, QWidget *window)
-    : QWidget(window)
+    : Overlay(window)
     , m_address(address)
-    , m_card(new QWidget(this))
     , m_title(new QLabel)
-    , m_cancel(alertButton(QStringLiteral("取消"), QStringLiteral("#666666"), QStringLiteral("border-bottom-left-radius: 14px;")))
-    , m_details(alertButton(QStringLiteral("查看详情"), QStringLiteral("#F34334"), QStringLiteral("border-bottom-right-radius: 14px;")))
+    , m_cancel(alertButton(QStringLiteral("取消"), QStringLiteral("noticeCancel")))
+    , m_details(alertButton(QStringLiteral("查看详情"), QStringLiteral("noticeDetails")))
 {
     setObjectName(QStringLiteral("serviceNotice"));
-    setGeometry(window->rect());
-    window->installEventFilter(this);
+    setVeilColor(Theme::kAlertVeil);
 
-    m_card->setObjectName(QStringLiteral("noticeCard"));
-    m_card->setFixedWidth(270);
-    m_card->setStyleSheet(QStringLiteral("#noticeCard { background: rgba(248, 248, 248, 245); border-radius: 14px; }"));
-    auto *column = new QVBoxLayout(m_card);
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("noticeCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setFixedWidth(270);
+    auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QFont titleFont = m_title->font();
@@ -54,16 +56,14 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
     m_title->setText(title);
     m_title->setContentsMargins(16, 20, 16, 20);
     column->addWidget(m_title);
-    auto *line = new QFrame;
+    auto *line = hairline();
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #D8D8D8;"));
     column->addWidget(line);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addWidget(m_cancel, 1);
-    auto *divider = new QFrame;
+    auto *divider = hairline();
     divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral("background: #D8D8D8;"));
     buttons->addWidget(divider);
     buttons->addWidget(m_details, 1);
     column->addLayout(buttons);
@@ -76,43 +76,18 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
         NavigatorUtil::launchInBrowserUnawaited(m_address);
     });
 
-    placeCard();
-    show();
-    raise();
+    setContent(card);
+    present();
     m_details->setFocus();
 }
 
-void ServiceNoticeDialog::keyPressEvent(QKeyEvent *event)
+void ServiceNoticeDialog::dismiss()
 {
-    if (event->key() == Qt::Key_Escape) {
-        m_cancel->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Escape counts as "取消".
+    m_cancel->click();
 }
 
 QString ServiceNoticeDialog::title() const
 {
     return m_title->text();
-}
-
-void ServiceNoticeDialog::placeCard()
-{
-    m_card->adjustSize();
-    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
-}
-
-bool ServiceNoticeDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        placeCard();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ServiceNoticeDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 102));
 }

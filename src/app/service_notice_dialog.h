@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/overlay.h"
 
 class QLabel;
 class QPushButton;
@@ -8,7 +8,7 @@ class QPushButton;
 // The service notice: an alert over the dimmed window whose title is the
 // notice text, with "取消" and "查看详情" side by side. It stays until one of
 // them is pressed; Escape counts as "取消".
-class ServiceNoticeDialog : public QWidget
+class ServiceNoticeDialog : public Overlay
 {
     Q_OBJECT
 
@@ -22,15 +22,10 @@ public:
     QPushButton *detailsButton() const { return m_details; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void dismiss() override;
 
 private:
-    void placeCard();
-
     QString m_address;
-    QWidget *m_card;
     QLabel *m_title;
     QPushButton *m_cancel;
     QPushButton *m_details;

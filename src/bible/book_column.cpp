@@ -1,6 +1,6 @@
 #include "book_column.h"
 
-#include "utils/app_config.h"
+#include "shell/theme.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,7 +92,7 @@ public:
         if (option.state & QStyle::State_HasFocus) {
             // The keyboard's place: a ring in the main colour inside the
             // border, seen on the selected fill as on white.
-            painter->setPen(QPen(AppConfig::mainQColor(), 2));
+            painter->setPen(QPen(Theme::kMain, 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(QRectF(box).adjusted(2, 2, -2, -2));
         }
@@ -189,7 +189,7 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setCursor(Qt::PointingHandCursor);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->setObjectName(QStringLiteral("bookList"));
     layout->addWidget(m_list, 1);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         Q_EMIT bookClicked(m_model->entry(index.row()).index);

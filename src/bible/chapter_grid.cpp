@@ -1,6 +1,6 @@
 #include "chapter_grid.h"
 
-#include "utils/app_config.h"
+#include "shell/theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -71,7 +71,7 @@ void ChapterGrid::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ChapterGridLayout layout = ChapterGridLayout::forWidth(width());
-    const QColor main = AppConfig::mainQColor();
+    const QColor main = Theme::kMain;
     QFont font = this->font();
     p.setFont(font);
     for (int i = 0; i < m_count; ++i) {
@@ -113,7 +113,7 @@ ChapterGridArea::ChapterGridArea(QWidget *parent)
     // focus where it was.
     setFocusPolicy(Qt::TabFocus);
     // Transparent: while the grid fits, the box is invisible.
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    setObjectName(QStringLiteral("chapterGrid"));
     viewport()->setAutoFillBackground(false);
     m_grid->setAutoFillBackground(false);
     setWidget(m_grid);

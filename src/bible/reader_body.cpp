@@ -86,7 +86,7 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     nameFont.setPixelSize(15);
     nameFont.setBold(true);
     m_bookName->setFont(nameFont);
-    m_bookName->setStyleSheet(QStringLiteral("color: #666666;"));
+    m_bookName->setObjectName(QStringLiteral("bookName"));
     column->addWidget(m_bookName);
     column->addWidget(m_grid);
     column->addWidget(m_verses, 1);

@@ -2,16 +2,13 @@
 
 #include "shell/icons.h"
 #include "bible/ui_texts.h"
-#include "utils/app_config.h"
+#include "shell/theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -35,7 +32,7 @@ QString ReaderSettingsDialog::labelText(double value, Script script)
 }
 
 ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Script script)
-    : QWidget(window)
+    : Overlay(window)
     , m_value(fontSize)
     , m_script(script)
     , m_workingScript(script)
@@ -49,12 +46,13 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     , m_resume(new QCheckBox(UiTexts::text(UiText::ResumeReading, script)))
 {
     setObjectName(QStringLiteral("readerSettings"));
-    setGeometry(window->rect());
-    window->installEventFilter(this);
+    // A press beside the card or Escape counts as the close button.
+    setVeilColor(Theme::kModalVeil);
+    setDismissedByOutsideTap(true);
 
     m_card->setObjectName(QStringLiteral("settingsCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
     m_card->setFixedSize(kCardWidth, kCardHeight);
-    m_card->setStyleSheet(QStringLiteral("#settingsCard { background: #F0F0F0; border-radius: 8px; }"));
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
@@ -77,7 +75,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     QFont labelFont = m_label->font();
     labelFont.setPixelSize(qRound(defaultSize * kEmphasis));
     m_label->setFont(labelFont);
-    m_label->setStyleSheet(QStringLiteral("color: #666666;"));
+    m_label->setObjectName(QStringLiteral("settingsLabel"));
     m_label->setAlignment(Qt::AlignCenter);
     m_slider->setRange(int(kMinSize), int(kMaxSize)); // 8 steps of 1
     m_slider->setSingleStep(1);
@@ -95,17 +93,14 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     scriptRow->setSpacing(6);
     scriptRow->addStretch(1);
     auto *scriptLabel = new QLabel(UiTexts::text(UiText::ScriptLabel, script));
-    scriptLabel->setStyleSheet(QStringLiteral("color: #666666;"));
+    scriptLabel->setObjectName(QStringLiteral("settingsLabel"));
     scriptRow->addWidget(scriptLabel);
-    const QColor accent = AppConfig::mainQColor();
     for (const Script option : {Script::Simplified, Script::Traditional}) {
         auto *button = new QPushButton(ScriptChoice::label(option));
         button->setCheckable(true);
         button->setChecked(option == script);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 4px; padding: 2px 10px; }"
-            " QPushButton:checked { background: %1; color: white; }").arg(accent.name()));
+        button->setObjectName(QStringLiteral("scriptOption"));
         m_scripts->addButton(button, int(option));
         scriptRow->addWidget(button);
     }
@@ -118,29 +113,23 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     blockLayout->addStretch(1);
     column->addWidget(block, 1);
 
+    m_confirm->setObjectName(QStringLiteral("settingsConfirm"));
     m_confirm->setFixedHeight(40);
     m_confirm->setCursor(Qt::PointingHandCursor);
-    const QColor main = AppConfig::mainQColor();
-    m_confirm->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-top-left-radius: 0px;"
-        " border-top-right-radius: 0px; border-bottom-left-radius: 8px; border-bottom-right-radius: 8px;"
-        " font-size: %2px; } QPushButton:pressed { background: %3; }")
-        .arg(main.name()).arg(qRound(defaultSize * kEmphasis)).arg(main.darker(115).name()));
+    m_confirm->setFont(labelFont);
     column->addWidget(m_confirm);
 
     m_close->setObjectName(QStringLiteral("settingsClose"));
-    m_close->setIcon(Icons::icon(Icons::kClose, QColor(0x66, 0x66, 0x66)));
+    m_close->setIcon(Icons::icon(Icons::kClose, Theme::kSecondaryText));
     m_close->setIconSize(QSize(14, 14));
     m_close->setFixedSize(22, 22);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(UiTexts::text(UiText::Close, script));
-    m_close->setStyleSheet(QStringLiteral(
-        "QToolButton { background: #E0E0E0; border: none; border-radius: 11px; } QToolButton:hover { background: #D0D0D0; }"));
     m_close->move(kCardWidth - 22 - 6, 6);
     m_close->raise();
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) { setWorkingValue(value); });
-    connect(m_close, &QToolButton::clicked, this, &QWidget::deleteLater);
+    connect(m_close, &QToolButton::clicked, this, &ReaderSettingsDialog::dismiss);
     connect(m_scripts, &QButtonGroup::idClicked, this, [this](int id) { setWorkingScript(Script(id)); });
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         Q_EMIT resumeReadingApplied(m_resume->isChecked());
@@ -150,9 +139,8 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     });
 
     setWorkingValue(fontSize);
-    placeCard();
-    show();
-    raise();
+    setContent(m_card);
+    present();
     m_slider->setFocus();
 }
 
@@ -179,41 +167,4 @@ void ReaderSettingsDialog::setWorkingValue(double value)
     QFont sampleFont = m_sample->font();
     sampleFont.setPixelSize(qMax(1, qRound(value)));
     m_sample->setFont(sampleFont);
-}
-
-void ReaderSettingsDialog::placeCard()
-{
-    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
-}
-
-bool ReaderSettingsDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        placeCard();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ReaderSettingsDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
-}
-
-void ReaderSettingsDialog::mousePressEvent(QMouseEvent *event)
-{
-    // A click beside the card closes it, like the close button; clicks on
-    // the card itself (which arrive here when no control took them) do not.
-    if (!m_card->geometry().contains(event->position().toPoint()))
-        deleteLater();
-}
-
-void ReaderSettingsDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        deleteLater();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

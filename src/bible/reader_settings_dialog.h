@@ -2,7 +2,7 @@
 
 #include "bible/script_choice.h"
 
-#include <QWidget>
+#include "shell/overlay.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,7 +17,7 @@ class QToolButton;
 // read, a close button that drops the changes and "确定" that applies them.
 // The card's texts are in the reader's script; the sample verse follows the
 // working choice of script.
-class ReaderSettingsDialog : public QWidget
+class ReaderSettingsDialog : public Overlay
 {
     Q_OBJECT
 
@@ -51,16 +51,9 @@ Q_SIGNALS:
     // "确定": whether to open at the place last read (sent before applied).
     void resumeReadingApplied(bool resume);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void setWorkingValue(double value);
     void setWorkingScript(Script script);
-    void placeCard();
 
     double m_value;
     Script m_script;        // the reader's: the card's own texts

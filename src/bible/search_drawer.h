@@ -3,34 +3,29 @@
 #include "bible/script_choice.h"
 #include "bible/search_scope.h"
 
-#include <QWidget>
+#include "shell/side_drawer.h"
 
 class BibleHomePageState;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class QVariantAnimation;
 class SearchResultsView;
 
 // The reader's end drawer: slides in over the right edge with a dimmed area
-// beside it that closes it. Holds the search box and the result list; it
-// collects the keyword and draws the results, the query belongs to the state.
-class SearchDrawer : public QWidget
+// beside it that closes it (Escape too). Holds the search box and the result
+// list; it collects the keyword and draws the results, the query belongs to
+// the state.
+class SearchDrawer : public SideDrawer
 {
     Q_OBJECT
 
 public:
     SearchDrawer(BibleHomePageState *state, QWidget *parent);
 
-    void open();
-    void close();
-    bool isOpen() const { return m_open; }
-
     QLineEdit *searchBox() const { return m_box; }
     QToolButton *magnifier() const { return m_magnifier; }
     SearchResultsView *results() const { return m_results; }
-    QWidget *panel() const { return m_panel; }
     // The scope chips above the results; hidden until the first search ends.
     QWidget *scopeBar() const { return m_scopeBar; }
     QPushButton *scopeChip(SearchScope scope) const;
@@ -43,32 +38,19 @@ public:
     void setScript(Script script);
 
     static constexpr int kPanelWidth = 304;
-    static constexpr int kSlideMs = 250;
-
-Q_SIGNALS:
-    // The drawer has started to close.
-    void closed();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void opening() override;
 
 private:
-    void place(double shown);
     void showScope();
 
     BibleHomePageState *m_state;
-    QWidget *m_panel;
     QLineEdit *m_box;
     QToolButton *m_magnifier;
     SearchResultsView *m_results;
     QWidget *m_scopeBar;
     QButtonGroup *m_scopes;
-    QVariantAnimation *m_slide;
-    double m_shown = 0; // 0 closed .. 1 open
-    bool m_open = false;
     // Counts the result lists the state has published, and the one the list
     // shows; 0: no search has ended yet.
     quint64 m_resultsVersion = 0;

@@ -1,7 +1,7 @@
 #include "search_results_view.h"
 
 #include "shell/scroll_animation.h"
-#include "utils/app_config.h"
+#include "shell/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +26,7 @@ QString prefix(const QString &shortName, qint64 chapter, qint64 verse)
 QList<TextRow::Span> spans(const QString &rowText, int prefixLength, double fontSize, const HighlightTable &highlights)
 {
     QList<TextRow::Span> result;
-    result.append({0, prefixLength, AppConfig::mainQColor(), fontSize, 0, kPrefixTag});
+    result.append({0, prefixLength, Theme::kMain, fontSize, 0, kPrefixTag});
     std::vector<bool> taken(size_t(rowText.size()), false);
     std::fill(taken.begin(), taken.begin() + qMin<qsizetype>(prefixLength, rowText.size()), true);
     for (int h = 0; h < highlights.size(); ++h) {
@@ -188,7 +188,7 @@ SearchResultsView::SearchResultsView(QWidget *parent)
     setLayoutMode(QListView::Batched);
     setBatchSize(60);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setObjectName(QStringLiteral("searchResults"));
     verticalScrollBar()->setSingleStep(20);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->clear(); });
 }

@@ -198,7 +198,7 @@ VerseListView::VerseListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setObjectName(QStringLiteral("verseList"));
 }
 
 void VerseListView::setFontSize(double size)

@@ -87,12 +87,7 @@ QToolButton *AppBar::makeIconButton(char16_t glyph, const QString &toolTip)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("glyph", int(glyph));
-    button->setStyleSheet(QStringLiteral(
-        "QToolButton { border: none; border-radius: 24px; background: transparent; }"
-        " QToolButton:hover { background: rgba(255, 255, 255, 40); }"
-        " QToolButton:pressed { background: rgba(255, 255, 255, 70); }"
-        // Only Tab gives these buttons the focus; a ring shows where it is.
-        " QToolButton:focus { border: 2px solid rgba(255, 255, 255, 220); }"));
+    button->setProperty("appBarAction", true);
     return button;
 }
 

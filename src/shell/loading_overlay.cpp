@@ -4,48 +4,15 @@
 #include "shell/theme.h"
 #include "shell/toast.h"
 
-#include <QKeyEvent>
-#include <QPainter>
-
 LoadingVeil::LoadingVeil(QWidget *parent)
-    : QWidget(parent)
-    , m_indicator(new CircularProgressIndicator(this, 4))
+    : Overlay(parent)
 {
     setObjectName(QStringLiteral("loadingVeil"));
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(parent->rect());
-    parent->installEventFilter(this);
+    setVeilColor(Theme::kLoadingVeil);
+    setEscapeKey(EscapeKey::Swallowed);
+    setContent(new CircularProgressIndicator(this, 4));
     hide();
-}
-
-bool LoadingVeil::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void LoadingVeil::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    QColor grey = Theme::kGrey;
-    grey.setAlphaF(0.4f);
-    p.fillRect(rect(), grey);
-}
-
-void LoadingVeil::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const QSize s = m_indicator->sizeHint();
-    m_indicator->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
-}
-
-void LoadingVeil::keyPressEvent(QKeyEvent *event)
-{
-    // The Back action is swallowed while the veil is up.
-    if (event->matches(QKeySequence::Back) || event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape)
-        return;
-    QWidget::keyPressEvent(event);
 }
 
 LoadingOverlay::LoadingOverlay(QWidget *content, QWidget *parent)

@@ -1,27 +1,16 @@
 #pragma once
 
-#include <QWidget>
-
-class CircularProgressIndicator;
+#include "shell/overlay.h"
 
 // The loading veil: a grey layer at 40 % opacity with a circular progress
 // indicator in its centre. It takes the clicks over what it covers and
 // swallows the Back key while it has the focus. It fills its parent.
-class LoadingVeil : public QWidget
+class LoadingVeil : public Overlay
 {
     Q_OBJECT
 
 public:
     explicit LoadingVeil(QWidget *parent);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    CircularProgressIndicator *m_indicator;
 };
 
 // Wraps the home page: its veil shows while the loading overlay is on for

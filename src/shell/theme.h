@@ -1,17 +1,49 @@
 #pragma once
 
-#include <QColor>
+#include "utils/app_config.h"
 
-// The application's look: a blue primary swatch (#2196F3) and Noto Sans.
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+// The application's look: its colours and sizes, and the one style sheet
+// that the application carries. Widgets take their look from the sheet
+// through their object name (or a dynamic property for a look that
+// changes); code that paints for itself takes the colours from here.
+//
+// Two blues, on purpose: the primary swatch (#2196F3) is the toolkit's theme
+// colour, carried by the title bars, the progress indicators and the
+// selection highlight; the main colour (AppConfig::mainColor, #42A5F5) is
+// the accent of the screens' own controls (chapter cells, buttons, chips).
 namespace Theme {
 
 inline const QColor kPrimary(0x21, 0x96, 0xF3);
 inline const QColor kOnPrimary(Qt::white);
+inline const QColor kMain = QColor::fromRgba(AppConfig::mainColor);
 inline const QColor kScaffold(0xFA, 0xFA, 0xFA);
-inline const QColor kGrey(0x9E, 0x9E, 0x9E); // the standard grey of the overlay veil
+inline const QColor kGrey(0x9E, 0x9E, 0x9E); // the toolkit's standard grey
+inline const QColor kDisabledGrey(0xAA, 0xAA, 0xAA); // a button that cannot act
+inline const QColor kSecondaryText(0x66, 0x66, 0x66);
+inline const QColor kHintText(0x99, 0x99, 0x99);
+inline const QColor kDrawerGrey(0xDD, 0xDD, 0xDD);
+inline const QColor kLinkOnDark(0x90, 0xCA, 0xF9);
+
+// The veils of the overlays: the loading veil is the standard grey at 40 %;
+// dialogs and drawers dim with black at 54 %; the alert with black at 40 %.
+inline const QColor kLoadingVeil(0x9E, 0x9E, 0x9E, 102);
+inline const QColor kModalVeil(0, 0, 0, 138);
+inline const QColor kAlertVeil(0, 0, 0, 102);
+
 inline constexpr int kAppBarHeight = 56;
 
 // Black at 87 % opacity: body text.
 inline QColor textPrimary() { return QColor(0, 0, 0, 222); }
+
+// The style sheet of the screens, keyed on object names and properties; set
+// once on the top window.
+QString styleSheet();
+// After a property that the sheet keys on has changed.
+void repolish(QWidget *widget);
 
 } // namespace Theme

@@ -54,9 +54,6 @@ void ToastLayer::showToast(const QString &text)
     bubble->setAlignment(Qt::AlignCenter);
     bubble->setWordWrap(true);
     bubble->setLayoutDirection(Qt::LeftToRight);
-    bubble->setStyleSheet(QStringLiteral(
-        "QLabel#toast { background: rgba(0, 0, 0, 221); color: white; border-radius: 10px;"
-        " padding: 4px 8px; font-size: 15px; font-weight: normal; }"));
     auto *opacity = new QGraphicsOpacityEffect(bubble);
     opacity->setOpacity(0.0);
     bubble->setGraphicsEffect(opacity);

@@ -1,6 +1,6 @@
 #include "category_chips.h"
 
-#include "utils/app_config.h"
+#include "shell/theme.h"
 #include "video/grid_geometry.h"
 
 #include <QPainter>
@@ -26,7 +26,7 @@ void CategoryChip::setSelected(bool selected)
 void CategoryChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor main = AppConfig::mainQColor();
+    const QColor main = Theme::kMain;
     painter.fillRect(rect(), m_selected ? main : QColor(Qt::white));
     painter.setPen(main);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

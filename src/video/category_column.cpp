@@ -1,6 +1,6 @@
 #include "category_column.h"
 
-#include "utils/app_config.h"
+#include "shell/theme.h"
 #include "utils/debug_log.h"
 
 #include <QMouseEvent>
@@ -83,7 +83,7 @@ CategoryColumn::CategoryColumn(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setObjectName(QStringLiteral("categoryScroll"));
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
     m_listLayout->addStretch(1);
@@ -114,5 +114,5 @@ void CategoryColumn::setCategories(const QList<FirstCategoryModel> &categories, 
 
 void CategoryColumn::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), AppConfig::mainQColor());
+    QPainter(this).fillRect(rect(), Theme::kMain);
 }

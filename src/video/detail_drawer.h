@@ -1,25 +1,25 @@
 #pragma once
 
 #include "net/protocol/models.h"
+#include "shell/side_drawer.h"
 
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
 class IntroView;
 class PlaylistView;
-class QPropertyAnimation;
 class QStackedWidget;
 class QToolButton;
 
 // The detail screen's end drawer, 400 wide, sliding in from the right edge
-// over a dimmed screen; a tap on the dimmed part closes it. It shows either
-// the loop-mode switch above the playlist, or the item's intro. Widgets of
-// the screen given as pass-through are cut out of the drawer: they stay
-// visible and take their own clicks while it is open.
-class DetailDrawer : public QWidget
+// over a dimmed screen; a tap on the dimmed part closes it. Escape is the
+// screen's: its first press closes the drawer. It shows either the
+// loop-mode switch above the playlist, or the item's intro. Widgets of the
+// screen given as pass-through are cut out of the drawer: they stay visible
+// and take their own clicks while it is open.
+class DetailDrawer : public SideDrawer
 {
     Q_OBJECT
 
@@ -27,17 +27,12 @@ public:
     explicit DetailDrawer(QWidget *parent);
 
     static constexpr int kWidth = 400;
-    static constexpr int kSlideMs = 250;
 
     void setShowIntro(bool showIntro);
     void setLoopMode(qint64 loopMode);
     void setPlaylist(const QList<NewVideoListModel> &items, qint64 currentIndex);
     void setIntro(const std::optional<QString> &body);
     void setPassThrough(const QList<QWidget *> &widgets);
-
-    void open();
-    void close();
-    bool isOpen() const { return m_open; }
 
     QToolButton *loopSwitch() const { return m_loopSwitch; }
     PlaylistView *playlist() const { return m_playlist; }
@@ -50,21 +45,16 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void place();
     void updateMask();
 
-    QWidget *m_panel;
     QStackedWidget *m_pages;
     QWidget *m_playlistPane;
     QToolButton *m_loopSwitch;
     PlaylistView *m_playlist;
     IntroView *m_intro;
-    QPropertyAnimation *m_slide;
-    bool m_open = false;
     std::optional<QString> m_introBody;
     bool m_introSet = false;
     QList<QPointer<QWidget>> m_passThrough;

@@ -11,9 +11,6 @@ DetailOverlayText::DetailOverlayText(int showMs, QWidget *parent)
     , m_action(new QPushButton(this))
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("DetailOverlayText { background: rgba(0,0,0,170); border-radius: 6px; }"
-                                 "QLabel { color: white; font-size: 16px; }"
-                                 "QPushButton { color: #90CAF9; border: none; font-size: 15px; padding: 0 4px; }"));
     // Titles come from the network: never rendered as HTML.
     m_label->setTextFormat(Qt::PlainText);
     auto *row = new QHBoxLayout(this);

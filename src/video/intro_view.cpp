@@ -1,5 +1,7 @@
 #include "intro_view.h"
 
+#include "shell/theme.h"
+
 #include <QTextDocument>
 
 IntroView::IntroView(QWidget *parent)
@@ -10,9 +12,9 @@ IntroView::IntroView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; color: white; }"));
-    // Links readable on the dark drawer.
-    document()->setDefaultStyleSheet(QStringLiteral("a { color: #90CAF9; }"));
+    // Links readable on the dark drawer (the document's own sheet: the
+    // widget's cannot reach into the text).
+    document()->setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(Theme::kLinkOnDark.name()));
 }
 
 void IntroView::setBody(const std::optional<QString> &html)

@@ -1,6 +1,6 @@
 #include "load_failure_view.h"
 
-#include "utils/app_config.h"
+#include "shell/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,21 +20,16 @@ LoadFailureView::LoadFailureView(QWidget *parent)
     auto *title = new QLabel(QStringLiteral("加载失败"), this);
     title->setObjectName(QStringLiteral("loadFailureTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: #666666; font-size: 16px; font-weight: bold;"));
     column->addWidget(title);
 
     m_reason->setObjectName(QStringLiteral("loadFailureReason"));
     m_reason->setTextFormat(Qt::PlainText);
     m_reason->setAlignment(Qt::AlignCenter);
     m_reason->setWordWrap(true);
-    m_reason->setStyleSheet(QStringLiteral("color: #999999;"));
     column->addWidget(m_reason);
 
     m_retry->setObjectName(QStringLiteral("retryButton"));
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
-                                          " border-radius: 4px; padding: 6px 20px; }")
-                                   .arg(AppConfig::mainQColor().name()));
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
 

@@ -20,7 +20,6 @@ PagedTileList::PagedTileList(CatalogueTile::Style style, double aspectRatio, QWi
     setObjectName(QStringLiteral("pagedTileList"));
     m_empty->setObjectName(QStringLiteral("emptyLabel"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #999999;"));
     m_content->addWidget(m_empty);
     m_content->addWidget(m_grid);
     m_content->addWidget(m_failureView);

@@ -1,6 +1,6 @@
 #include "paging_row.h"
 
-#include "utils/app_config.h"
+#include "shell/theme.h"
 #include "video/paging_rules.h"
 
 #include <QHBoxLayout>
@@ -9,18 +9,13 @@
 
 namespace {
 
-const QColor kGreyBox(0xAA, 0xAA, 0xAA);
-
 void paint(QPushButton *button, bool enabledLook)
 {
     const QVariant shown = button->property("looksEnabled");
     if (shown.isValid() && shown.toBool() == enabledLook)
         return; // restyling costs a style pass; skip it when nothing changes
-    const QColor box = enabledLook ? AppConfig::mainQColor() : kGreyBox;
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
-                                         " padding: 6px 4px; border-radius: 2px; }")
-                                  .arg(box.name()));
     button->setProperty("looksEnabled", enabledLook);
+    Theme::repolish(button);
 }
 
 } // namespace

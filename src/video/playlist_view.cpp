@@ -1,6 +1,6 @@
 #include "playlist_view.h"
 
-#include "utils/app_config.h"
+#include "shell/theme.h"
 #include "video/network_image_view.h"
 
 #include <QMouseEvent>
@@ -47,7 +47,7 @@ protected:
     {
         QPainter painter(this);
         if (m_current) {
-            QColor band = AppConfig::mainQColor();
+            QColor band = Theme::kMain;
             band.setAlphaF(0.3);
             painter.fillRect(rect(), band);
         }
@@ -88,7 +88,6 @@ PlaylistView::PlaylistView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *layout = new QVBoxLayout(m_list);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

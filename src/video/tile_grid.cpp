@@ -17,8 +17,10 @@ TileGrid::TileGrid(CatalogueTile::Style style, double aspectRatio, QWidget *pare
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
+    m_canvas->setObjectName(QStringLiteral("tileCanvas"));
     m_canvas->setAutoFillBackground(false);
     setWidget(m_canvas);
+    viewport()->setObjectName(QStringLiteral("tileViewport"));
     viewport()->setAutoFillBackground(false);
 }
 

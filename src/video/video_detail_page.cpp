@@ -3,7 +3,7 @@
 #include "shell/app_bar.h"
 #include "shell/icons.h"
 #include "shell/toast.h"
-#include "utils/app_config.h"
+#include "shell/theme.h"
 #include "video/audio_disc.h"
 #include "video/detail_drawer.h"
 #include "video/load_failure_view.h"
@@ -21,7 +21,7 @@ namespace {
 
 QColor barForeground()
 {
-    QColor color = AppConfig::mainQColor();
+    QColor color = Theme::kMain;
     color.setAlphaF(0.6);
     return color;
 }
@@ -34,12 +34,10 @@ QPushButton *textButton(const QString &text, const QString &name, QWidget *paren
     button->setCursor(Qt::PointingHandCursor);
     // The keyboard listener keeps the focus, so space never presses a button.
     button->setFocusPolicy(Qt::NoFocus);
-    // A checked button ("画面" on) is drawn in the full colour and underlined:
-    // the bar's faded colour alone does not tell on and off apart over a
-    // picture.
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 8px; font-size: 15px; }"
-                                         "QPushButton:checked { color: %2; border-bottom: 2px solid %2; }")
-                                  .arg(barForeground().name(QColor::HexArgb), AppConfig::mainQColor().name()));
+    // The sheet draws a checked button ("画面" on) in the full colour and
+    // underlined: the bar's faded colour alone does not tell on and off
+    // apart over a picture.
+    button->setProperty("detailBarButton", true);
     return button;
 }
 
@@ -159,7 +157,6 @@ QWidget *VideoDetailPage::playerWidget()
     // play the previous item.
     m_failure = new LoadFailureView(area);
     m_failure->setAttribute(Qt::WA_StyledBackground);
-    m_failure->setStyleSheet(QStringLiteral("#loadFailure { background: rgba(255,255,255,235); border-radius: 8px; }"));
     m_failure->setFixedWidth(260);
     m_failure->hide();
     connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoDetailPageState::retry);

@@ -2,7 +2,7 @@
 
 #include "shell/app_bar.h"
 #include "shell/icons.h"
-#include "utils/app_config.h"
+#include "shell/theme.h"
 #include "shell/navigator_util.h"
 #include "video/catalogue_source.h"
 #include "video/paged_tile_list.h"
@@ -66,25 +66,22 @@ QWidget *VideoSearchPage::_buildTitleWidget()
     box->setObjectName(QStringLiteral("searchBox"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedSize(300, 40);
-    box->setStyleSheet(QStringLiteral("#searchBox { background: white; border-radius: 20px; }"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
 
     m_searchIcon = new QToolButton(box);
     m_searchIcon->setObjectName(QStringLiteral("searchIcon"));
-    m_searchIcon->setIcon(Icons::icon(Icons::kSearch, AppConfig::mainQColor()));
+    m_searchIcon->setIcon(Icons::icon(Icons::kSearch, Theme::kMain));
     m_searchIcon->setIconSize(QSize(20, 20));
     m_searchIcon->setAutoRaise(true);
     m_searchIcon->setCursor(Qt::PointingHandCursor);
     m_searchIcon->setFocusPolicy(Qt::NoFocus);
-    m_searchIcon->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
 
     m_field = new QLineEdit(box);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setPlaceholderText(QStringLiteral("请输入关键词"));
     m_field->setFrame(false);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: black; }"));
 
     row->addWidget(m_searchIcon);
     row->addWidget(m_field, 1);

@@ -43,8 +43,7 @@ VideoView::VideoView(Player *player, QWidget *parent)
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("transportControls"));
-    bar->setStyleSheet(QStringLiteral("#transportControls { background: rgba(0,0,0,150); }"
-                                      "QLabel { color: white; }"));
+    bar->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);

@@ -1,0 +1,74 @@
+#include "side_drawer.h"
+
+#include "shell/theme.h"
+
+#include <QVariantAnimation>
+
+SideDrawer::SideDrawer(QWidget *parent)
+    : Overlay(parent)
+    , m_panel(new QWidget(this))
+    , m_slide(new QVariantAnimation(this))
+{
+    setVeilColor(Theme::kModalVeil);
+    setVeilStrength(0);
+    setDismissedByOutsideTap(true);
+    setContent(m_panel);
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setShown(v.toDouble()); });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        if (!m_open)
+            hide();
+    });
+    hide();
+}
+
+void SideDrawer::setPanelWidth(int width, int gap)
+{
+    m_width = width;
+    m_gap = gap;
+    placeContent();
+}
+
+void SideDrawer::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    present();
+    opening();
+    m_slide->stop();
+    m_slide->setStartValue(m_shown);
+    m_slide->setEndValue(1.0);
+    m_slide->start();
+}
+
+void SideDrawer::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_slide->stop();
+    m_slide->setStartValue(m_shown);
+    m_slide->setEndValue(0.0);
+    m_slide->start();
+    Q_EMIT closed();
+}
+
+void SideDrawer::dismiss()
+{
+    close();
+}
+
+void SideDrawer::setShown(double shown)
+{
+    m_shown = shown;
+    setVeilStrength(shown);
+    placeContent();
+}
+
+void SideDrawer::placeContent()
+{
+    const int width = qMin(m_width, qMax(0, this->width() - m_gap));
+    m_panel->setGeometry(this->width() - int(width * m_shown), 0, width, height());
+}
