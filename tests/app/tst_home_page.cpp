@@ -2,6 +2,7 @@
 #include "app/home_page.h"
 #include "app/my_app.h"
 #include "shell/safe_html_view.h"
+#include "shell/theme.h"
 #include "app/service_notice_dialog.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
@@ -167,8 +168,11 @@ private Q_SLOTS:
         QCOMPARE(dialog->title(), QStringLiteral("今晚维护"));
         QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("取消"));
         QCOMPARE(dialog->detailsButton()->text(), QStringLiteral("查看详情"));
-        QVERIFY(dialog->cancelButton()->styleSheet().contains(QStringLiteral("#666666")));
-        QVERIFY(dialog->detailsButton()->styleSheet().contains(QStringLiteral("#F34334")));
+        // The application's window wears the sheet; here the home page is the window.
+        home.setStyleSheet(Theme::styleSheet());
+        dialog->ensurePolished();
+        QCOMPARE(dialog->cancelButton()->palette().color(QPalette::ButtonText), QColor(0x66, 0x66, 0x66));
+        QCOMPARE(dialog->detailsButton()->palette().color(QPalette::ButtonText), QColor(0xF3, 0x43, 0x34));
 
         // On the desktop the details open "iosurl", never "andurl".
         dialog->detailsButton()->click();
