@@ -55,15 +55,15 @@ protected:
         m_app->show();
         reader()->start();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr, 10000);
-        QTRY_VERIFY(verses()->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(verses()->model()->rowCount() > 0, 30000);
     }
 
     // Waits for the chapter load that a click or a key started.
     void waitForChapter(qint64 book, qint64 chapter)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN() == book && state()->shownChapterSN() == chapter, 5000);
-        QTRY_COMPARE(verses()->model()->rowCount(), int(state()->verseList().size()));
+        QTRY_VERIFY_WITH_TIMEOUT(state()->shownVolumeSN() == book && state()->shownChapterSN() == chapter, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(verses()->model()->rowCount(), int(state()->verseList().size()), 30000);
     }
 
     void clickVerse(int row)

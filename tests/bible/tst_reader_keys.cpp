@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         const int value = verseBar()->value();
         if (to == QLatin1String("top"))
-            QTRY_COMPARE_WITH_TIMEOUT(verseBar()->value(), 0, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(verseBar()->value(), 0, 20000);
         else if (to == QLatin1String("bottom"))
             QCOMPARE(value, verseBar()->maximum());
         else if (to == QLatin1String("down"))

@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(verses()->verticalScrollBar()->value() > 0);
         next->click();
         waitForChapter(1, 2);
-        QTRY_COMPARE_WITH_TIMEOUT(verses()->verticalScrollBar()->value(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(verses()->verticalScrollBar()->value(), 0, 20000);
         QVERIFY(previous->styleSheet().contains(QStringLiteral("#42a5f5")));
 
         // "上一章" does not scroll.

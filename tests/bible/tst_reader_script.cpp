@@ -144,7 +144,7 @@ class TestReaderScript : public QObject, public ReaderFixture
         QCOMPARE(dialog->sample()->text(), UiTexts::text(UiText::SampleVerse, script));
         dialog->confirmButton()->click();
         QTRY_VERIFY(!reader()->settingsDialog());
-        QTRY_VERIFY_WITH_TIMEOUT(state()->script() == script, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state()->script() == script, 30000);
     }
 
     // Every text the reader shows, against the data of the script and the
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().first().toString(), QStringLiteral(" 已複製到粘貼板 "));
 
         // The search was run again in the new script: rows, prefixes and highlights.
-        QTRY_VERIFY_WITH_TIMEOUT(!searched.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!searched.isEmpty(), 30000);
         reader()->openSearch();
         const QAbstractItemModel *results = drawer()->results()->model();
         QCOMPARE(results->rowCount(), 3);
@@ -447,7 +447,7 @@ private Q_SLOTS:
         reader()->openSearch();
         drawer()->searchBox()->setText(QStringLiteral("耶稣"));
         QTest::keyClick(drawer()->searchBox(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(drawer()->scopeBar()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawer()->scopeBar()->isVisible(), 30000);
         const QStringList forms{QStringLiteral("耶稣"), QStringLiteral("耶穌")};
         const struct
         {

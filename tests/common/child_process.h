@@ -10,7 +10,14 @@
 // (a crash, a watchdog abort): the kernel then kills the child, so no service
 // is left behind holding CTest's output pipes, which would keep the whole run
 // waiting.
+//
+// A modifier the test has already set (a descriptor limit, say) still runs:
+// QProcess keeps only one, so setting ours plainly would drop the test's.
 inline void endWithThisProgram(QProcess &process)
 {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.setChildProcessModifier([previous = process.childProcessModifier()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (previous)
+            previous();
+    });
 }

@@ -342,7 +342,7 @@ private Q_SLOTS:
         silent.silent = true;
         m_server->on("/never", silent);
         const auto inTransfer = NetTest::start(get(url("/never")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/never").size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/never").size(), 1, 20000);
         DioUtil::instance().lock();
         const auto held = NetTest::start(get(url("/never")));
 

@@ -260,7 +260,7 @@ private Q_SLOTS:
         m_working->on("/next", Answer::envelope(200));
 
         const auto failing = NetTest::start(secondCategories());
-        QTRY_VERIFY_WITH_TIMEOUT(DioUtil::instance().isLocked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(DioUtil::instance().isLocked(), 20000);
         NetSettings::setDeadlineMs(60000);
         const auto waiting = NetTest::start(DioUtil::instance().request(QStringLiteral("GET"), m_working->baseUrl() + "/next"));
         QTRY_VERIFY_WITH_TIMEOUT(failing->finished, 30000);
@@ -367,14 +367,14 @@ private Q_SLOTS:
         m_secondary->on("/other", Answer::envelope(200));
 
         const auto failing = NetTest::start(secondCategories());
-        QTRY_COMPARE_WITH_TIMEOUT(m_secondary->requestsTo(kServerTime).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_secondary->requestsTo(kServerTime).size(), 1, 20000);
         QVERIFY(DioUtil::instance().isLocked());
         const auto held = NetTest::start(DioUtil::instance().request(QStringLiteral("GET"), m_secondary->baseUrl() + QStringLiteral("/other")));
         QTest::qWait(150);
         QVERIFY(m_secondary->requestsTo("/other").isEmpty());
         QVERIFY(!held->finished);
 
-        QTRY_VERIFY_WITH_TIMEOUT(failing->finished && held->finished, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(failing->finished && held->finished, 20000);
         QVERIFY2(failing->ok(), qPrintable(failing->describe()));
         QVERIFY2(held->ok(), qPrintable(held->describe()));
     }

@@ -119,6 +119,23 @@ qsizetype openDescriptors(qint64 pid)
     return QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
 }
 
+// The soft limit on open files of process pid, from /proc/<pid>/limits
+// ("Max open files  <soft>  <hard>  files"); -1 when not found.
+qint64 openFilesLimit(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : limits.readAll().split('\n')) {
+        if (line.startsWith("Max open files")) {
+            bool ok = false;
+            const qint64 soft = line.mid(int(sizeof "Max open files") - 1).simplified().split(' ').value(0).toLongLong(&ok);
+            return ok ? soft : -1;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestConnections : public QObject
@@ -293,6 +310,7 @@ private Q_SLOTS:
         });
         QVERIFY(service.start(m_dataDir.path(), {QStringLiteral("--idle-timeout"), QStringLiteral("3")}));
         const qint64 pid = service.process.processId();
+        QCOMPARE(openFilesLimit(pid), 256);
         const qsizetype idleDescriptors = openDescriptors(pid);
 
         std::vector<std::unique_ptr<QTcpSocket>> idle;

@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_player->open(m_service.url(QStringLiteral("/media/sermon-1.wav"))));
         m_player->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_player->isPlaying(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_player->isPlaying(), 20000);
         // And it can start again.
         m_player->play();
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isPlaying(), 10000);

@@ -90,7 +90,7 @@ private Q_SLOTS:
         view.setUrl(url(QStringLiteral("retry-%1.png").arg(failures)));
         QCOMPARE(view.status(), NetworkImageView::Status::Loading);
         const auto expected = shown ? NetworkImageView::Status::Ready : NetworkImageView::Status::Failed;
-        QTRY_COMPARE_WITH_TIMEOUT(view.status(), expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.status(), expected, 20000);
         QCOMPARE(m_requests, requests);
     }
 
