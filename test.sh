@@ -24,7 +24,9 @@ if [ "$sanitize" -eq 0 ]; then
   pelmora_build -DPELMORA_WERROR=ON
   # Includes must follow the library graph of the build files.
   python3 tools/check_includes.py build
-  ctest --test-dir build --output-on-failure -j"$jobs" "$@"
+  # Most tests spend their time waiting on sockets, timers and the media
+  # engine, so twice as many run at once as there are cores.
+  ctest --test-dir build --output-on-failure -j"$((jobs * 2))" "$@"
   exit 0
 fi
 
