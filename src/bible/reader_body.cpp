@@ -7,7 +7,7 @@
 #include "bible/ui_texts.h"
 #include "bible/reader_keys.h"
 #include "bible/verse_list_view.h"
-#include "utils/app_config.h"
+#include "shell/theme.h"
 #include "utils/debug_log.h"
 
 #include <QHBoxLayout>
@@ -20,21 +20,24 @@
 namespace {
 
 const QColor kNewTestamentRed(0xF4, 0x43, 0x36);
-const QColor kInactiveGrey(0xAA, 0xAA, 0xAA);
 
 QPushButton *chapterButton(const QString &text)
 {
     auto *button = new QPushButton(text);
+    button->setObjectName(QStringLiteral("chapterStep"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
-void paintButton(QPushButton *button, const QColor &background)
+// Blue while the step leads somewhere in the book, grey at its ends.
+void paintButton(QPushButton *button, bool leads)
 {
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 2px; padding: 3px 4px; }")
-        .arg(background.name()));
+    const QVariant shown = button->property("leads");
+    if (shown.isValid() && shown.toBool() == leads)
+        return; // restyling costs a style pass; skip it when nothing changes
+    button->setProperty("leads", leads);
+    Theme::repolish(button);
 }
 
 bool isControlKey(const QKeyEvent *event)
@@ -162,9 +165,8 @@ void ReaderBody::showPlace()
         m_grid->revealSelected();
     }
 
-    const QColor main = AppConfig::mainQColor();
-    paintButton(m_previous, s.chapterSN() < 2 ? kInactiveGrey : main);
-    paintButton(m_next, s.chapterSN() < chapters ? main : kInactiveGrey);
+    paintButton(m_previous, s.chapterSN() >= 2);
+    paintButton(m_next, s.chapterSN() < chapters);
 }
 
 void ReaderBody::showChapter()

@@ -3,7 +3,6 @@
 #include "shell/theme.h"
 #include "shell/scroll_animation.h"
 #include "bible/verse_selection.h"
-#include "utils/app_config.h"
 
 #include <QFocusEvent>
 #include <QHash>
@@ -173,7 +172,7 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         y += c.title.height() + kTitleSpaceBelow;
     }
     if (index.row() == m_hoveredRow) {
-        QColor hover = AppConfig::mainQColor();
+        QColor hover = Theme::kMain;
         hover.setAlpha(204);
         painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), hover);
     }
@@ -288,7 +287,7 @@ void VerseListView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppConfig::mainQColor(), 2));
+    painter.setPen(QPen(Theme::kMain, 2));
     painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 4, 4);
 }
 

@@ -89,6 +89,8 @@ DetailOverlayText QPushButton { color: @LINK_ON_DARK@; border: none; font-size: 
 #emptyLabel { color: @HINT@; }
 #categoryScroll, #categoryScroll > QWidget > QWidget { background: transparent; }
 #tileGrid, #tileViewport, #tileCanvas { background: transparent; }
+QPushButton#chapterStep[leads="false"] { color: white; background: @DISABLED@; border: none; border-radius: 2px; padding: 3px 4px; }
+QPushButton#chapterStep[leads="true"] { color: white; background: @MAIN@; border: none; border-radius: 2px; padding: 3px 4px; }
 QPushButton#previousPage[looksEnabled="false"], QPushButton#nextPage[looksEnabled="false"] { color: white; background: @DISABLED@; border: none; padding: 6px 4px; border-radius: 2px; }
 QPushButton#previousPage[looksEnabled="true"], QPushButton#nextPage[looksEnabled="true"] { color: white; background: @MAIN@; border: none; padding: 6px 4px; border-radius: 2px; }
 

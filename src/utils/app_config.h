@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 // Constants of the application. Nothing assigns them at run time.
@@ -11,6 +10,4 @@ struct AppConfig
     // Sent as "uuid" and "versions" by the service checks; both empty.
     static inline const QString uuId = QString();
     static inline const QString version = QString();
-
-    static QColor mainQColor() { return QColor::fromRgba(mainColor); }
 };

@@ -38,12 +38,18 @@ class TestReaderScreen : public QObject, public ReaderFixture
 {
     Q_OBJECT
 
-
-
     void startApp(const QString &asset)
     {
         BibleDatabase::setAssetPath(asset);
         openApp();
+    }
+
+private:
+    // The colour a chapter button is drawn in, beside its text.
+    static QColor drawnIn(QPushButton *button)
+    {
+        const QImage image = button->grab().toImage();
+        return image.pixelColor(2, image.height() / 2);
     }
 
 private Q_SLOTS:
@@ -106,10 +112,12 @@ private Q_SLOTS:
 
     void chapterButtonsStayInTheBook()
     {
+        const QColor kGrey(0xAA, 0xAA, 0xAA);
+        const QColor kBlue(0x42, 0xA5, 0xF5);
         startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
         QPushButton *previous = body()->previousButton();
         QPushButton *next = body()->nextButton();
-        QVERIFY(previous->styleSheet().contains(QStringLiteral("#aaaaaa")));
+        QCOMPARE(drawnIn(previous), kGrey);
         previous->click();
         QTest::qWait(100);
         QCOMPARE(state()->chapterSN(), 1);
@@ -120,7 +128,7 @@ private Q_SLOTS:
         next->click();
         waitForChapter(1, 2);
         QTRY_COMPARE_WITH_TIMEOUT(verses()->verticalScrollBar()->value(), 0, 20000);
-        QVERIFY(previous->styleSheet().contains(QStringLiteral("#42a5f5")));
+        QCOMPARE(drawnIn(previous), kBlue);
 
         // "上一章" does not scroll.
         QTest::qWait(600); // the end of the 500 ms scroll
@@ -134,8 +142,8 @@ private Q_SLOTS:
         reader()->selectBook(30); // Obadiah
         waitForChapter(31, 1);
         QCOMPARE(body()->chapterGrid()->count(), 1);
-        QVERIFY(next->styleSheet().contains(QStringLiteral("#aaaaaa")));
-        QVERIFY(previous->styleSheet().contains(QStringLiteral("#aaaaaa")));
+        QCOMPARE(drawnIn(next), kGrey);
+        QCOMPARE(drawnIn(previous), kGrey);
         next->click();
         previous->click();
         QTest::qWait(100);
