@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
         return 1;
 
     Driver driver{stack, home};
-    double first = 0, firstTrimmed = 0;
+    double first = 0, firstTrimmed = 0, last = 0, lastTrimmed = 0;
     for (int pass = 1; pass <= kPasses; ++pass) {
         for (int i = 0; i < kPageTurnsPerPass; ++i) {
             if (!driver.pageTurn()) {
@@ -192,13 +192,14 @@ int main(int argc, char *argv[])
             first = rss;
             firstTrimmed = trimmed;
         }
+        last = rss;
+        lastTrimmed = trimmed;
         std::printf("after pass %d (%d page turns, %d detail screens, %d searches): RSS %.1f MiB, after malloc_trim %.1f MiB\n",
                     pass, pass * kPageTurnsPerPass, pass * kDetailScreensPerPass, pass * kSearchesPerPass, rss, trimmed);
         std::fflush(stdout);
     }
-    const double last = rssMiB();
-    malloc_trim(0);
-    const double lastTrimmed = rssMiB();
+    // The same measurement at the end of the first pass and of the last:
+    // before malloc_trim against before, after against after.
     std::printf("growth after the first pass: %.1f MiB (after malloc_trim %.1f MiB); goal < 20 MiB: %s\n", last - first,
                 lastTrimmed - firstTrimmed, last - first < 20 ? "met" : "missed");
     return 0;
