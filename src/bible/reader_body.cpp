@@ -30,16 +30,6 @@ QPushButton *chapterButton(const QString &text)
     return button;
 }
 
-// Blue while the step leads somewhere in the book, grey at its ends.
-void paintButton(QPushButton *button, bool leads)
-{
-    const QVariant shown = button->property("leads");
-    if (shown.isValid() && shown.toBool() == leads)
-        return; // restyling costs a style pass; skip it when nothing changes
-    button->setProperty("leads", leads);
-    Theme::repolish(button);
-}
-
 bool isControlKey(const QKeyEvent *event)
 {
 #ifdef Q_OS_MACOS
@@ -165,8 +155,9 @@ void ReaderBody::showPlace()
         m_grid->revealSelected();
     }
 
-    paintButton(m_previous, s.chapterSN() >= 2);
-    paintButton(m_next, s.chapterSN() < chapters);
+    // Blue while a step leads somewhere in the book, grey at its ends.
+    Theme::setSheetFlag(m_previous, "leads", s.chapterSN() >= 2);
+    Theme::setSheetFlag(m_next, "leads", s.chapterSN() < chapters);
 }
 
 void ReaderBody::showChapter()

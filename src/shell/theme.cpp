@@ -108,8 +108,12 @@ QPushButton#previousPage[looksEnabled="true"], QPushButton#nextPage[looksEnabled
         .replace(QLatin1String("@LINK_ON_DARK@"), kLinkOnDark.name());
 }
 
-void repolish(QWidget *widget)
+void setSheetFlag(QWidget *widget, const char *name, bool value)
 {
+    const QVariant shown = widget->property(name);
+    if (shown.isValid() && shown.toBool() == value)
+        return;
+    widget->setProperty(name, value);
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

@@ -43,7 +43,8 @@ inline QColor textPrimary() { return QColor(0, 0, 0, 222); }
 // The style sheet of the screens, keyed on object names and properties; set
 // once on the top window.
 QString styleSheet();
-// After a property that the sheet keys on has changed.
-void repolish(QWidget *widget);
+// Sets a property that the sheet keys on, and restyles the widget when the
+// value changed (a style pass is not free: skipped when nothing changes).
+void setSheetFlag(QWidget *widget, const char *name, bool value);
 
 } // namespace Theme

@@ -79,10 +79,7 @@ void DetailDrawer::setLoopMode(qint64 loopMode)
     m_loopSwitch->setProperty("glyph", int(glyph));
     m_loopSwitch->setText(LoopMode::label(loopMode));
     // The sheet greys the text when nothing loops.
-    if (m_loopSwitch->property("loopOff") != none) {
-        m_loopSwitch->setProperty("loopOff", none);
-        Theme::repolish(m_loopSwitch);
-    }
+    Theme::setSheetFlag(m_loopSwitch, "loopOff", none);
 }
 
 void DetailDrawer::setPlaylist(const QList<NewVideoListModel> &items, qint64 currentIndex)

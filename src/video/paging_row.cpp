@@ -7,19 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-void paint(QPushButton *button, bool enabledLook)
-{
-    const QVariant shown = button->property("looksEnabled");
-    if (shown.isValid() && shown.toBool() == enabledLook)
-        return; // restyling costs a style pass; skip it when nothing changes
-    button->setProperty("looksEnabled", enabledLook);
-    Theme::repolish(button);
-}
-
-} // namespace
-
 PagingRow::PagingRow(QWidget *parent)
     : QWidget(parent)
     , m_previous(new QPushButton(QStringLiteral("上一页"), this))
@@ -52,6 +39,6 @@ PagingRow::PagingRow(QWidget *parent)
 void PagingRow::setState(qint64 page, qsizetype itemCount)
 {
     m_page->setText(QString::number(page + 1));
-    paint(m_previous, PagingRules::previousEnabled(page));
-    paint(m_next, PagingRules::nextEnabled(itemCount));
+    Theme::setSheetFlag(m_previous, "looksEnabled", PagingRules::previousEnabled(page));
+    Theme::setSheetFlag(m_next, "looksEnabled", PagingRules::nextEnabled(itemCount));
 }
