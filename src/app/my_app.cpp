@@ -2,6 +2,7 @@
 
 #include "app/app_menu.h"
 #include "app/home_page.h"
+#include "shell/icons.h"
 #include "shell/loading_overlay.h"
 #include "shell/page_stack.h"
 #include "shell/theme.h"
@@ -57,10 +58,16 @@ void MyApp::applyApplicationSettings()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     loadShippedFonts();
+    // Every font added to the font database empties the toolkit's font
+    // caches. Added here, before any text has been measured, the icon font
+    // costs nothing; added at the first icon's paint, it would throw away
+    // every font loaded for the screen until then.
+    Icons::fontFamily();
     QFont font(QStringLiteral("Noto Sans"));
     // Chinese text falls back to Noto Sans CJK SC.
     font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(14);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
 
     QPalette palette = QApplication::palette();
