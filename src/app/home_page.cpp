@@ -46,23 +46,29 @@ void HomePage::start()
 // unchanged, and nothing waits for it.
 void HomePage::startAfterFirstFrame()
 {
+    // Decided on the next pass: the reader's load can end while the root is
+    // still being started, before the window set-up has shown the window.
     connect(m_reader->state(), &BibleHomePageState::startFinished, this, [this] {
-        QWidget *frame = window();
-        if (!frame->isVisible()) {
-            // No frame to wait for (a hidden window): start on the next pass.
-            QTimer::singleShot(0, this, &HomePage::startNow);
-            return;
-        }
-        // The load's rebuild has asked for a repaint; the window's next
-        // update request paints it (Qt delivers it to the widget or, when
-        // the platform paces updates, to its native window). Start right
-        // after that.
-        m_frameWindow = frame;
-        frame->installEventFilter(this);
-        if (frame->windowHandle())
-            frame->windowHandle()->installEventFilter(this);
-        frame->update();
+        QTimer::singleShot(0, this, &HomePage::startAfterLoad);
     }, Qt::SingleShotConnection);
+}
+
+void HomePage::startAfterLoad()
+{
+    QWidget *frame = window();
+    if (!frame->isVisible()) {
+        // No frame to wait for (a hidden window): start now.
+        startNow();
+        return;
+    }
+    // The load's rebuild has asked for a repaint; the window's next update
+    // request paints it (Qt delivers it to the widget or, when the platform
+    // paces updates, to its native window). Start right after that.
+    m_frameWindow = frame;
+    frame->installEventFilter(this);
+    if (frame->windowHandle())
+        frame->windowHandle()->installEventFilter(this);
+    frame->update();
 }
 
 bool HomePage::eventFilter(QObject *watched, QEvent *event)

@@ -51,6 +51,7 @@ protected:
 
 private:
     void startAfterFirstFrame();
+    void startAfterLoad();
     void startNow();
 
     QPointer<QWidget> m_frameWindow;

@@ -1,5 +1,7 @@
 #include "my_app.h"
 
+#include "build_config.h"
+
 #include "app/app_menu.h"
 #include "app/home_page.h"
 #include "shell/icons.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -115,6 +118,11 @@ MyApp::MyApp(QWidget *parent)
     connect(m_home, &HomePage::firstFrameShown, this, &MyApp::appMenu);
 #endif
     connect(m_home->reader(), &BibleHomePage::videoHomeRequested, this, &MyApp::openVideoHome);
+    // The window's own icon (the About entry takes it too) is drawn from SVG:
+    // the image plug-in and its library load after the first frame.
+    connect(m_home, &HomePage::firstFrameShown, this, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(BuildConfig::kAppId))));
+    });
 }
 
 void MyApp::start()
@@ -153,10 +161,12 @@ void MyApp::resizeEvent(QResizeEvent *event)
 
 void setupWindow(QWidget *window)
 {
+    // Sized at once, while still hidden: what is built before it shows (the
+    // first chapter, when it is read by then) is laid out at its real width.
+    const QSize size(600, 500);
+    window->setMinimumSize(size);
+    window->resize(size);
     QTimer::singleShot(0, window, [window] {
-        const QSize size(600, 500);
-        window->setMinimumSize(size);
-        window->resize(size);
         // Centre-right: the window frame against the right edge of the work
         // area, vertically centred. The frame is known once the window is
         // shown, so the place is set again then.

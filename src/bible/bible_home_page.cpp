@@ -93,7 +93,9 @@ void BibleHomePage::showBody()
 {
     if (m_body || m_state->bookList().isEmpty())
         return;
-    m_body = new ReaderBody(m_state);
+    // Made inside its parent: its lists take the window's style sheet while
+    // still empty, instead of laying out the whole chapter again on joining.
+    m_body = new ReaderBody(m_state, m_bodyStack);
     m_bodyStack->addWidget(m_body);
     connect(m_body, &ReaderBody::bookClicked, this, &BibleHomePage::selectBook);
     connect(m_body, &ReaderBody::chapterClicked, this, &BibleHomePage::selectChapter);

@@ -134,18 +134,41 @@ QCoro::Task<> BibleHomePageState::readStartPosition()
     }
     if (!self)
         co_return;
+    const StartPlace place = startPlace(resume, stored);
+    for (const QString &problem : place.problems)
+        DebugLog::line(problem);
+    m_resumeReading = place.resumeReading;
+    if (!place.position)
+        co_return;
+    // Whether the book and chapter exist is known once the book list is read.
+    m_resumeFrom = place.position;
+    setPlace(place.position->volumeSN, place.position->chapterSN);
+}
+
+BibleHomePageState::StartPlace BibleHomePageState::startPlace(const QVariant &resume, const QVariant &stored)
+{
+    StartPlace place;
     if (resume.isValid() && resume.typeId() != QMetaType::Bool)
-        DebugLog::line(QStringLiteral("resumeReading ignored: not a boolean but ") + QString::fromLatin1(resume.typeName()));
-    m_resumeReading = resume.typeId() == QMetaType::Bool ? resume.toBool() : true;
+        place.problems.append(QStringLiteral("resumeReading ignored: not a boolean but ") + QString::fromLatin1(resume.typeName()));
+    place.resumeReading = resume.typeId() == QMetaType::Bool ? resume.toBool() : true;
 
     const ReadingPositionRead read = ReadingPosition::fromStored(stored);
     if (!read.problem.isEmpty())
-        DebugLog::line(QStringLiteral("reading position ignored: ") + read.problem);
-    if (!m_resumeReading || !read.position)
-        co_return;
-    // Whether the book and chapter exist is known once the book list is read.
-    m_resumeFrom = read.position;
-    setPlace(read.position->volumeSN, read.position->chapterSN);
+        place.problems.append(QStringLiteral("reading position ignored: ") + read.problem);
+    if (place.resumeReading)
+        place.position = read.position;
+    return place;
+}
+
+FirstLoad::Work BibleHomePageState::firstLoadWork(const QMap<QString, QVariant> &stored)
+{
+    const Script script = ScriptChoice::read(stored.value(ReaderPreferences::kScript));
+    const StartPlace place = startPlace(stored.value(ReaderPreferences::kResumeReading),
+                                        stored.value(ReaderPreferences::kReadingPosition));
+    const qint64 volume = place.position ? place.position->volumeSN : 1;
+    const qint64 chapter = place.position ? place.position->chapterSN : 1;
+    return {BibleDatabase::assetPath(script), BibleDatabase::installedPath(BibleDatabase::databasesPath(), script),
+            startStatements(volume, chapter, place.position && (volume != 1 || chapter != 1))};
 }
 
 void BibleHomePageState::_getData()
@@ -213,19 +236,14 @@ QCoro::Task<> BibleHomePageState::initDb()
 
     // (Everything an awaited call takes is made before the co_await: g++ 12
     // rejects braced lists there, and can destroy temporaries twice.)
-    QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}}};
-    statements += chapterStatements(volume, chapter);
     // A stored place may not exist in this Bible; the first chapter comes
     // along in the same pass, so a fallback costs no second load.
     const std::optional<ReadingPosition> resumeFrom = std::exchange(m_resumeFrom, std::nullopt);
     const bool withFallback = resumeFrom && (volume != 1 || chapter != 1);
-    if (withFallback)
-        statements += chapterStatements(1, 1);
-    const QString asset = BibleDatabase::assetPath(script);
+    const FirstLoad::Work work{BibleDatabase::assetPath(script), path, startStatements(volume, chapter, withFallback)};
     Install install{{}, std::make_shared<BibleDatabase::Outcome>()};
-    install.done = m_jobs([outcome = install.outcome, asset, path, statements] {
-        *outcome = BibleDatabase::installNow(asset, path, statements);
-    });
+    // Begun early at program start, the load is usually done by now.
+    install.done = FirstLoad::install(work, install.outcome, m_jobs);
     m_installs[int(script)] = install;
     m_charactersStarted[int(script)] = false; // the copy is new
     QFuture<void> installing = install.done;
@@ -272,6 +290,15 @@ QCoro::Task<> BibleHomePageState::initDb()
         Q_EMIT chapterChanged();
         Q_EMIT bookListChanged();
     }
+}
+
+QList<BibleDatabase::Statement> BibleHomePageState::startStatements(qint64 volume, qint64 chapter, bool withFallback)
+{
+    QList<BibleDatabase::Statement> statements{{BibleDatabase::bookListSql(), {}}};
+    statements += chapterStatements(volume, chapter);
+    if (withFallback)
+        statements += chapterStatements(1, 1);
+    return statements;
 }
 
 QList<BibleDatabase::Statement> BibleHomePageState::chapterStatements(qint64 volume, qint64 chapter)

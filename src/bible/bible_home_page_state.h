@@ -2,6 +2,7 @@
 
 #include "bible/bible_database.h"
 #include "bible/bible_rows.h"
+#include "bible/first_load.h"
 #include "bible/script_choice.h"
 #include "bible/search_scope.h"
 #include "bible/text_characters.h"
@@ -64,6 +65,10 @@ public:
 
     QCoro::Task<> _init();
     void _getData();
+
+    // The work the start's first load asks of the database, planned from the
+    // stored preferences as _init and initDb plan it (for FirstLoad).
+    static FirstLoad::Work firstLoadWork(const QMap<QString, QVariant> &stored);
 
     QCoro::Task<> initDb();
     // Loads the chapter at volumeSN/chapterSN.
@@ -193,6 +198,18 @@ private:
     QCoro::Task<> loadChapter(bool scrollToTop);
     void reportOpenFailure(const QString &error);
     static QList<BibleDatabase::Statement> chapterStatements(qint64 volume, qint64 chapter);
+    // The book list and the chapter, and book 1, chapter 1 too when a stored
+    // place is to be tried that may not exist.
+    static QList<BibleDatabase::Statement> startStatements(qint64 volume, qint64 chapter, bool withFallback);
+    // Where the start opens, from the stored values: the stored place when
+    // resuming is on and the place reads. Problems go to the debug log.
+    struct StartPlace
+    {
+        bool resumeReading = true;
+        std::optional<ReadingPosition> position;
+        QStringList problems;
+    };
+    static StartPlace startPlace(const QVariant &resume, const QVariant &stored);
     // Stores the rows of a chapter load; whether the verses and titles
     // arrived (only then is the chapter signalled).
     bool storeChapter(const QList<BibleDatabase::StatementResult> &results, qint64 volume, qint64 chapter);

@@ -168,6 +168,10 @@ void ReaderBody::showChapter()
     m_verses->resetChapter();
     m_verses->verseModel()->setChapter(s.verseList(), s.titleList(), s.nameSpanList(), s.shortNameOf(s.shownVolumeSN()),
                                        s.shownChapterSN(), s.selectedVerses());
+    // Laid out now, so that the scroll position carries over; a list not
+    // shown yet has no width to lay out at and does it when it is shown.
+    if (!m_verses->isVisible())
+        return;
     m_verses->doItemsLayout();
     m_verses->verticalScrollBar()->setValue(scrolled);
 }

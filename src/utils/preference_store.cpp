@@ -151,11 +151,8 @@ PreferenceStore::LoadResult PreferenceStore::loadFile(const QString &path)
     return result;
 }
 
-QCoro::Task<> PreferenceStore::ensureLoaded()
+QFuture<PreferenceStore::LoadResult> PreferenceStore::load()
 {
-    if (m_loaded)
-        co_return;
-
     // Everyone who arrives before the load has finished waits for the same load.
     static QFuture<LoadResult> pending;
     static quint64 pendingGeneration = ~quint64(0);
@@ -164,8 +161,23 @@ QCoro::Task<> PreferenceStore::ensureLoaded()
         pendingGeneration = m_generation;
         pending = QtConcurrent::run(&PreferenceStore::loadFile, filePath());
     }
+    return pending;
+}
+
+QFuture<QMap<QString, QVariant>> PreferenceStore::storedValues()
+{
+    if (m_loaded)
+        return QtFuture::makeReadyFuture(m_values);
+    return load().then([](const LoadResult &result) { return result.values; });
+}
+
+QCoro::Task<> PreferenceStore::ensureLoaded()
+{
+    if (m_loaded)
+        co_return;
+
     const quint64 generation = m_generation;
-    QFuture<LoadResult> future = pending;
+    QFuture<LoadResult> future = load();
     const LoadResult result = co_await future;
 
     if (m_loaded || generation != m_generation)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,10 @@ public:
 
     // Waits for the single load of the run (started by the first caller).
     QCoro::Task<> ensureLoaded();
+    // The values that load reads, for work that begins before the event loop
+    // runs: the future ends on the worker that read them. Starts the load
+    // when nobody has.
+    QFuture<QMap<QString, QVariant>> storedValues();
 
     QVariant value(const QString &key) const; // invalid QVariant when absent
     // Stores a value that is already one of the five kinds, then saves in the background.
@@ -46,6 +51,8 @@ private:
     PreferenceStore() = default;
     struct LoadResult;
     static LoadResult loadFile(const QString &path);
+    // The run's single load, started by the first caller.
+    QFuture<LoadResult> load();
     void scheduleSave();
 
     QString m_filePath;

@@ -1,12 +1,19 @@
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/first_load.h"
+#include "bible/reader_preferences.h"
+#include "bible/reading_position.h"
 #include "bible/verse_list_view.h"
 #include "test_support.h"
+#include "utils/preference_store.h"
+#include "utils/utils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <limits>
 #include <memory>
@@ -120,6 +127,68 @@ private Q_SLOTS:
         garbage.close();
         QVERIFY(startedState());
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"asset_bible.db"});
+        QCOMPARE(readAll(installed), readAll(m_asset));
+    }
+
+    // The load begun at program start, before the reader exists: the reader
+    // takes it over when it asks for the same work, and runs its own, after
+    // it, when it asks for other work.
+    void anEarlyFirstLoadIsTakenOverOrWaitedFor_data()
+    {
+        QTest::addColumn<bool>("plannedAlike");
+        QTest::newRow("the same work") << true;
+        QTest::newRow("other work") << false;
+    }
+
+    void anEarlyFirstLoadIsTakenOverOrWaitedFor()
+    {
+        QFETCH(bool, plannedAlike);
+        auto forget = qScopeGuard([this] {
+            PreferenceStore::instance().waitForSaves();
+            QFile::remove(m_dir.filePath(QStringLiteral("preferences.conf")));
+            PreferenceStore::instance().reset();
+        });
+        // A stored place: the start opens at Psalms 119, with Genesis 1 as
+        // the fallback it reads along.
+        await(Utils::spWriteData(ReaderPreferences::kReadingPosition, ReadingPosition{19, 119, 1}.toStored()));
+        PreferenceStore::instance().waitForSaves();
+        PreferenceStore::instance().reset();
+        const QString installed = BibleDatabase::installedPath(folder());
+
+        FirstLoad::Planner plan = &BibleHomePageState::firstLoadWork;
+        if (!plannedAlike) {
+            // Another chapter, and slow to run: the reader's own load must
+            // not write the copy while this one still does.
+            plan = [](const QMap<QString, QVariant> &stored) {
+                FirstLoad::Work work = BibleHomePageState::firstLoadWork(stored);
+                work.statements = {{BibleDatabase::verseSql(1, 2), {}}};
+                QThread::msleep(300);
+                return work;
+            };
+        }
+        QFuture<void> early = FirstLoad::begin(PreferenceStore::instance().storedValues(), plan);
+        if (plannedAlike) {
+            // Marks the early copy: a second copy would not have the mark.
+            early.waitForFinished();
+            QFile copy(installed);
+            QVERIFY(copy.open(QIODevice::Append));
+            copy.write("mark");
+            copy.close();
+        }
+
+        auto state = startedState();
+        QVERIFY(state);
+        QCOMPARE(state->shownVolumeSN(), 19);
+        QCOMPARE(state->shownChapterSN(), 119);
+        QCOMPARE(state->verseList().size(), 176);
+        QCOMPARE(state->bookList().size(), 66);
+        QVERIFY(early.isFinished());
+        QCOMPARE(readAll(installed).endsWith("mark"), plannedAlike);
+        if (!plannedAlike)
+            QCOMPARE(readAll(installed), readAll(m_asset));
+
+        // Taken once: a later start makes its own copy.
+        QVERIFY(startedState());
         QCOMPARE(readAll(installed), readAll(m_asset));
     }
 

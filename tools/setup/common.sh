@@ -8,6 +8,7 @@ PELMORA_PACKAGES=(
   libmicrohttpd-dev
   libvlc-dev vlc-plugin-base
   libopencc-dev libopencc-data
+  libfontconfig-dev
   fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont
   ffmpeg
   libbenchmark-dev
