@@ -2,6 +2,7 @@
 
 #include "utils/debug_log.h"
 
+#include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtConcurrent>
@@ -11,6 +12,38 @@
 namespace {
 
 const opencc_t kNotOpened = reinterpret_cast<opencc_t>(-1);
+
+// OpenCC's C interface, loaded with the first converter that opens: the
+// library and the dictionary code it brings stay out of the program's start
+// (the reader needs them only to search or to switch scripts).
+struct OpenCcLibrary
+{
+    decltype(&opencc_open) open = nullptr;
+    decltype(&opencc_close) close = nullptr;
+    decltype(&opencc_convert_utf8) convertUtf8 = nullptr;
+    decltype(&opencc_convert_utf8_free) convertUtf8Free = nullptr;
+    decltype(&opencc_error) error = nullptr;
+    QString loadError; // empty once every function is there
+
+    static const OpenCcLibrary &instance()
+    {
+        static const OpenCcLibrary library = [] {
+            OpenCcLibrary loaded;
+            QLibrary file(QStringLiteral("opencc"), QStringLiteral(PELMORA_OPENCC_VERSION));
+            loaded.open = reinterpret_cast<decltype(&opencc_open)>(file.resolve("opencc_open"));
+            loaded.close = reinterpret_cast<decltype(&opencc_close)>(file.resolve("opencc_close"));
+            loaded.convertUtf8 = reinterpret_cast<decltype(&opencc_convert_utf8)>(file.resolve("opencc_convert_utf8"));
+            loaded.convertUtf8Free =
+                reinterpret_cast<decltype(&opencc_convert_utf8_free)>(file.resolve("opencc_convert_utf8_free"));
+            loaded.error = reinterpret_cast<decltype(&opencc_error)>(file.resolve("opencc_error"));
+            if (!loaded.open || !loaded.close || !loaded.convertUtf8 || !loaded.convertUtf8Free || !loaded.error)
+                loaded.loadError = file.errorString();
+            // (Never unloaded: the converters live until the program ends.)
+            return loaded;
+        }();
+        return library;
+    }
+};
 
 // One OpenCC converter, opened at first use. OpenCC's conversion only reads
 // its dictionaries, but its C interface makes no promise about threads: one
@@ -25,7 +58,7 @@ public:
     ~Converter()
     {
         if (m_handle != nullptr && m_handle != kNotOpened)
-            opencc_close(m_handle);
+            OpenCcLibrary::instance().close(m_handle);
     }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
@@ -35,15 +68,16 @@ public:
         QMutexLocker lock(&m_mutex);
         if (!open())
             return text;
+        const OpenCcLibrary &openCc = OpenCcLibrary::instance();
         const QByteArray utf8 = text.toUtf8();
-        char *converted = opencc_convert_utf8(m_handle, utf8.constData(), size_t(utf8.size()));
+        char *converted = openCc.convertUtf8(m_handle, utf8.constData(), size_t(utf8.size()));
         if (!converted) {
             DebugLog::line(QStringLiteral("OpenCC ") + QLatin1String(m_config) + QStringLiteral(": ")
-                           + QString::fromUtf8(opencc_error()));
+                           + QString::fromUtf8(openCc.error()));
             return text;
         }
         const QString result = QString::fromUtf8(converted);
-        opencc_convert_utf8_free(converted);
+        openCc.convertUtf8Free(converted);
         return result;
     }
 
@@ -58,10 +92,17 @@ private:
     bool open()
     {
         if (m_handle == nullptr) {
-            m_handle = opencc_open(m_config);
+            const OpenCcLibrary &openCc = OpenCcLibrary::instance();
+            if (!openCc.loadError.isEmpty()) {
+                m_handle = kNotOpened;
+                DebugLog::line(QStringLiteral("OpenCC ") + QLatin1String(m_config) + QStringLiteral(" cannot be opened: ")
+                               + openCc.loadError);
+                return false;
+            }
+            m_handle = openCc.open(m_config);
             if (m_handle == kNotOpened)
                 DebugLog::line(QStringLiteral("OpenCC ") + QLatin1String(m_config) + QStringLiteral(" cannot be opened: ")
-                               + QString::fromUtf8(opencc_error()));
+                               + QString::fromUtf8(openCc.error()));
         }
         return m_handle != kNotOpened;
     }
