@@ -18,6 +18,9 @@ public:
     {
         QFont font(Icons::fontFamily());
         font.setPixelSize(qMax(1, qMin(rect.width(), rect.height())));
+        // Drawn without shaping, the icon font's glyphs do not show (Qt 6.4):
+        // the default strategy, whatever the application's font asks.
+        font.setStyleStrategy(QFont::PreferDefault);
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
         painter->setFont(font);

@@ -1,4 +1,5 @@
 #include "shell/app_bar.h"
+#include "shell/icons.h"
 #include "app/home_page.h"
 #include "shell/loading_overlay.h"
 #include "app/my_app.h"
@@ -12,6 +13,7 @@
 #include "shell/navigator_util.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -193,6 +195,24 @@ private Q_SLOTS:
             QFAIL("expected a failure");
         } catch (const std::runtime_error &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not launch ") + url);
+        }
+    }
+
+    // The application's text skips shaping where a script needs none; the
+    // icon glyphs must still show under that font (last: it sets the
+    // program's look for the rest of the run).
+    void iconsDrawUnderTheApplicationsFont()
+    {
+        MyApp::applyApplicationSettings();
+        QVERIFY(QApplication::font().styleStrategy() & QFont::PreferNoShaping);
+        for (char16_t glyph : {Icons::kSearch, Icons::kSettings, Icons::kVideo}) {
+            const QImage image = Icons::icon(glyph, Qt::black).pixmap(24, 24).toImage();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 128;
+            }
+            QVERIFY2(inked > 20, qPrintable(QStringLiteral("glyph %1: %2 pixels").arg(int(glyph), 0, 16).arg(inked)));
         }
     }
 };
