@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 
 namespace {
 
@@ -18,17 +20,30 @@ public:
     {
         QFont font(Icons::fontFamily());
         font.setPixelSize(qMax(1, qMin(rect.width(), rect.height())));
-        // Drawn without shaping, the icon font's glyphs do not show (Qt 6.4):
-        // the default strategy, whatever the application's font asks.
-        font.setStyleStrategy(QFont::PreferDefault);
+        // The glyph is drawn by its index, past the text engine: one code
+        // point needs no layout, and the application's font skips shaping,
+        // under which the icon font's code points draw nothing (Qt 6.4).
+        const QRawFont raw = QRawFont::fromFont(font);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(m_glyph)));
+        if (glyphs.isEmpty() || glyphs.first() == 0)
+            return;
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        // Centred as a line of text would be: its advance across, its
+        // ascent and descent down.
+        const qreal width = advances.isEmpty() ? 0 : advances.first().x();
+        const qreal height = raw.ascent() + raw.descent();
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions({QPointF(0, 0)});
+        const QPointF baseline(rect.x() + (rect.width() - width) / 2, rect.y() + (rect.height() - height) / 2 + raw.ascent());
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
-        painter->setFont(font);
         QColor color = m_color;
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.38f);
         painter->setPen(color);
-        painter->drawText(rect, Qt::AlignCenter, QString(QChar(m_glyph)));
+        painter->drawGlyphRun(baseline, run);
         painter->restore();
     }
 
