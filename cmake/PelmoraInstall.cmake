@@ -58,10 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_APP_PACKAGE_NAME "pelmora")
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION "text")
 # Beyond the linked libraries: the SQLite driver and the SVG icon engine are
-# Qt plugins, libVLC loads its codecs as plugins, OpenCC is loaded when a
-# conversion first needs it, and the fonts come from Debian's font packages.
+# Qt plugins, libVLC and OpenCC are loaded when first needed (libVLC then
+# loads its codecs as plugins), and the fonts come from Debian's font packages.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6svg6, vlc-plugin-base, libopencc1.1, fonts-noto-core, fonts-noto-cjk, fonts-material-design-icons-iconfont")
+    "libqt6sql6-sqlite, libqt6svg6, libvlc5, vlc-plugin-base, libopencc1.1, fonts-noto-core, fonts-noto-cjk, fonts-material-design-icons-iconfont")
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_COMPONENT_APP_DESCRIPTION
 "Chinese Union Version Bible reader and video catalogue

@@ -1,6 +1,6 @@
 #include "media_engine.h"
 
-#include <vlc/vlc.h>
+#include "platform/vlc_library.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -31,7 +31,7 @@ void releaseAtExit()
     std::unique_lock lock(e.mutex);
     e.ready.wait(lock, [&] { return e.done; });
     if (e.instance) {
-        libvlc_release(e.instance);
+        VlcLibrary::instance().libvlc_release(e.instance);
         e.instance = nullptr;
     }
 }
@@ -51,7 +51,7 @@ void initializeInBackground()
     }
     std::thread([] {
         const char *args[] = {"--no-video", "--quiet"};
-        libvlc_instance_t *instance = libvlc_new(2, args);
+        libvlc_instance_t *instance = VlcLibrary::instance().libvlc_new(2, args);
         Engine &e = engine();
         {
             std::lock_guard lock(e.mutex);

@@ -1,12 +1,13 @@
 #include "media_player.h"
 
+#include "platform/vlc_library.h"
+
 #include <QByteArray>
 #include <QMetaObject>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QUrl>
 
-#include <vlc/vlc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,9 +16,9 @@
 
 namespace {
 
-struct InstanceRelease { void operator()(libvlc_instance_t *p) const { libvlc_release(p); } };
-struct PlayerRelease { void operator()(libvlc_media_player_t *p) const { libvlc_media_player_release(p); } };
-struct MediaRelease { void operator()(libvlc_media_t *p) const { libvlc_media_release(p); } };
+struct InstanceRelease { void operator()(libvlc_instance_t *p) const { VlcLibrary::instance().libvlc_release(p); } };
+struct PlayerRelease { void operator()(libvlc_media_player_t *p) const { VlcLibrary::instance().libvlc_media_player_release(p); } };
+struct MediaRelease { void operator()(libvlc_media_t *p) const { VlcLibrary::instance().libvlc_media_release(p); } };
 
 constexpr int kParseTimeoutMs = 10000;
 
@@ -162,18 +163,18 @@ bool MediaPlayer::create(const QStringList &options)
         bytes.push_back(option.toUtf8());
     for (const QByteArray &b : bytes)
         argv.push_back(b.constData());
-    d->instance.reset(libvlc_new(int(argv.size()), argv.data()));
+    d->instance.reset(VlcLibrary::instance().libvlc_new(int(argv.size()), argv.data()));
     if (!d->instance)
         return false;
-    d->player.reset(libvlc_media_player_new(d->instance.get()));
+    d->player.reset(VlcLibrary::instance().libvlc_media_player_new(d->instance.get()));
     if (!d->player)
         return false;
-    libvlc_event_manager_t *events = libvlc_media_player_event_manager(d->player.get());
+    libvlc_event_manager_t *events = VlcLibrary::instance().libvlc_media_player_event_manager(d->player.get());
     for (libvlc_event_type_t type : kEvents)
-        libvlc_event_attach(events, type, &Private::onEvent, d.get());
+        VlcLibrary::instance().libvlc_event_attach(events, type, &Private::onEvent, d.get());
     d->attached = true;
-    libvlc_video_set_format_callbacks(d->player.get(), &Private::pictureFormat, nullptr);
-    libvlc_video_set_callbacks(d->player.get(), &Private::lockPicture, &Private::unlockPicture,
+    VlcLibrary::instance().libvlc_video_set_format_callbacks(d->player.get(), &Private::pictureFormat, nullptr);
+    VlcLibrary::instance().libvlc_video_set_callbacks(d->player.get(), &Private::lockPicture, &Private::unlockPicture,
                                &Private::displayPicture, d.get());
     return true;
 }
@@ -190,12 +191,12 @@ void MediaPlayer::release()
         d->instance.reset();
         return;
     }
-    libvlc_media_player_stop(d->player.get());
+    VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
     if (d->attached) {
         // Detaching waits for a callback that is running right now.
-        libvlc_event_manager_t *events = libvlc_media_player_event_manager(d->player.get());
+        libvlc_event_manager_t *events = VlcLibrary::instance().libvlc_media_player_event_manager(d->player.get());
         for (libvlc_event_type_t type : kEvents)
-            libvlc_event_detach(events, type, &Private::onEvent, d.get());
+            VlcLibrary::instance().libvlc_event_detach(events, type, &Private::onEvent, d.get());
         d->attached = false;
     }
     d->media.reset();
@@ -226,15 +227,15 @@ bool MediaPlayer::open(const QString &url)
 {
     if (!d->player || !isPlayableAddress(url))
         return false;
-    libvlc_media_t *media = libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
+    libvlc_media_t *media = VlcLibrary::instance().libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
     if (!media)
         return false;
-    libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
+    VlcLibrary::instance().libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
     // set_media would stop the old input too, but its last events would then
     // be sent after the raise below and pass for the new media's.
-    libvlc_media_player_stop(d->player.get());
+    VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
     ++d->generation;
-    libvlc_media_player_set_media(d->player.get(), media);
+    VlcLibrary::instance().libvlc_media_player_set_media(d->player.get(), media);
     // The player holds its own reference; ours is dropped when the next
     // media replaces it or at release.
     d->media.reset(media);
@@ -244,7 +245,7 @@ bool MediaPlayer::open(const QString &url)
     d->completed = false;
     d->stopped = false;
     clearPicture();
-    libvlc_media_player_play(d->player.get());
+    VlcLibrary::instance().libvlc_media_player_play(d->player.get());
     return true;
 }
 
@@ -259,13 +260,13 @@ void MediaPlayer::play()
         return;
     if (d->completed || d->stopped) {
         // An input that has ended ignores play(); a stop makes a new one.
-        libvlc_media_player_stop(d->player.get());
+        VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
         ++d->generation;
         d->completed = false;
         d->stopped = false;
         d->position = 0;
     }
-    libvlc_media_player_play(d->player.get());
+    VlcLibrary::instance().libvlc_media_player_play(d->player.get());
 }
 
 void MediaPlayer::playOrPause()
@@ -273,7 +274,7 @@ void MediaPlayer::playOrPause()
     if (!d->player || !d->media)
         return;
     if (d->playing)
-        libvlc_media_player_set_pause(d->player.get(), 1);
+        VlcLibrary::instance().libvlc_media_player_set_pause(d->player.get(), 1);
     else
         play();
 }
@@ -281,14 +282,14 @@ void MediaPlayer::playOrPause()
 void MediaPlayer::pause()
 {
     if (d->player && d->playing)
-        libvlc_media_player_set_pause(d->player.get(), 1);
+        VlcLibrary::instance().libvlc_media_player_set_pause(d->player.get(), 1);
 }
 
 void MediaPlayer::stop()
 {
     if (!d->player)
         return;
-    libvlc_media_player_stop(d->player.get());
+    VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
     d->stopped = true;
 }
 
@@ -296,7 +297,7 @@ void MediaPlayer::setRate(double rate)
 {
     d->rate = rate;
     if (d->player)
-        libvlc_media_player_set_rate(d->player.get(), float(rate));
+        VlcLibrary::instance().libvlc_media_player_set_rate(d->player.get(), float(rate));
 }
 
 double MediaPlayer::rate() const
@@ -309,7 +310,7 @@ void MediaPlayer::seek(qint64 positionMs)
     if (!d->player || !d->media)
         return;
     positionMs = std::max<qint64>(0, d->duration > 0 ? std::min(positionMs, d->duration) : positionMs);
-    libvlc_media_player_set_time(d->player.get(), positionMs);
+    VlcLibrary::instance().libvlc_media_player_set_time(d->player.get(), positionMs);
     d->position = positionMs;
     Q_EMIT positionChanged(d->position, d->duration);
     Q_EMIT seeked(positionMs);
@@ -322,7 +323,7 @@ void MediaPlayer::setVolume(int volume)
         return;
     // Without an audio output libVLC refuses the volume; the value is kept
     // for the controls all the same.
-    libvlc_audio_set_volume(d->player.get(), volume);
+    VlcLibrary::instance().libvlc_audio_set_volume(d->player.get(), volume);
     if (volume != d->volume) {
         d->volume = volume;
         Q_EMIT volumeChanged(volume);
@@ -461,19 +462,19 @@ bool MediaPlayer::setOptions(const QStringList &options, Carry carry)
     d->stopped = true;
     if (!create(options))
         return false;
-    libvlc_media_player_set_rate(d->player.get(), float(d->rate));
+    VlcLibrary::instance().libvlc_media_player_set_rate(d->player.get(), float(d->rate));
     if (url.isEmpty()) {
         Q_EMIT playbackStateChanged(false, false);
         return true;
     }
 
-    libvlc_media_t *media = libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
+    libvlc_media_t *media = VlcLibrary::instance().libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
     if (!media)
         return false;
     if (!resumable) {
         // Stopped or ended: the media waits in the player for play(), which
         // starts it from the beginning.
-        libvlc_media_player_set_media(d->player.get(), media);
+        VlcLibrary::instance().libvlc_media_player_set_media(d->player.get(), media);
         d->media.reset(media);
         d->mediaUrl = url;
         Q_EMIT playbackStateChanged(false, false);
@@ -481,19 +482,19 @@ bool MediaPlayer::setOptions(const QStringList &options, Carry carry)
     }
     // Start where the old player was, and paused if it was paused, without
     // a moment of sound from the beginning.
-    libvlc_media_add_option(media, QStringLiteral(":start-time=%1").arg(double(position) / 1000.0, 0, 'f', 3)
+    VlcLibrary::instance().libvlc_media_add_option(media, QStringLiteral(":start-time=%1").arg(double(position) / 1000.0, 0, 'f', 3)
                                            .toUtf8().constData());
     if (!wasPlaying)
-        libvlc_media_add_option(media, ":start-paused");
-    libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
+        VlcLibrary::instance().libvlc_media_add_option(media, ":start-paused");
+    VlcLibrary::instance().libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
     ++d->generation;
-    libvlc_media_player_set_media(d->player.get(), media);
+    VlcLibrary::instance().libvlc_media_player_set_media(d->player.get(), media);
     d->media.reset(media);
     d->mediaUrl = url;
     d->position = position;
     d->duration = duration;
     d->stopped = false;
-    libvlc_media_player_play(d->player.get());
-    libvlc_audio_set_volume(d->player.get(), d->volume);
+    VlcLibrary::instance().libvlc_media_player_play(d->player.get());
+    VlcLibrary::instance().libvlc_audio_set_volume(d->player.get(), d->volume);
     return true;
 }
