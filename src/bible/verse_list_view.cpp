@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
+
+#include <utility>
 #include <QScrollBar>
 
 namespace {
@@ -214,6 +216,7 @@ void VerseListView::resetChapter()
     m_delegate->clearCache();
     setHovered(-1);
     m_pendingTopVerse = 0;
+    m_pendingTopPlaced = false;
 }
 
 qint64 VerseListView::topVerse() const
@@ -229,6 +232,7 @@ qint64 VerseListView::topVerse() const
 void VerseListView::showVerseAtTop(qint64 verse)
 {
     m_pendingTopVerse = verse;
+    m_pendingTopPlaced = false;
     applyPendingTop();
 }
 
@@ -245,9 +249,13 @@ void VerseListView::applyPendingTop()
         if (!rect.isValid())
             return; // not laid out yet
         verticalScrollBar()->setValue(verticalScrollBar()->value() + rect.top());
-        break;
+        // Kept until the rows are painted: a layout that follows before then
+        // (the scroll bar coming in narrows the rows, which wrap anew) moves
+        // the verse, and the next geometry update puts it back at the top.
+        m_pendingTopPlaced = true;
+        return;
     }
-    m_pendingTopVerse = 0;
+    m_pendingTopVerse = 0; // not in this chapter
 }
 
 void VerseListView::updateGeometries()
@@ -282,6 +290,8 @@ void VerseListView::focusOutEvent(QFocusEvent *event)
 
 void VerseListView::paintEvent(QPaintEvent *event)
 {
+    if (std::exchange(m_pendingTopPlaced, false))
+        m_pendingTopVerse = 0;
     QListView::paintEvent(event);
     if (!focusFrameShown())
         return;

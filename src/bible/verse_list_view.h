@@ -147,5 +147,6 @@ private:
     int m_hovered = -1;
     int m_pressed = -1;
     qint64 m_pendingTopVerse = 0;
+    bool m_pendingTopPlaced = false; // scrolled to, not painted yet
     bool m_keyboardInUse = false;
 };

@@ -165,6 +165,35 @@ private Q_SLOTS:
         QCOMPARE(storedPosition(), (std::optional(ReadingPosition{43, 3, 16})));
     }
 
+    // The start's load can end before the window shows (it is begun at
+    // program start): the body is then built hidden, and the stored verse
+    // is still at the top once the window shows, at either size.
+    void opensWhereTheReaderLeftOffWhenReadBeforeTheWindowShows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("verse");
+        QTest::newRow("600 x 500") << QSize(600, 500) << qint64(100);
+        QTest::newRow("1280 x 800") << QSize(1280, 800) << qint64(100);
+    }
+
+    void opensWhereTheReaderLeftOffWhenReadBeforeTheWindowShows()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qint64, verse);
+        await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(19, 119, verse)));
+        BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(size); // as the window set-up sizes it, at once
+        reader()->start();
+        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr && state()->verseList().size() == 176, 30000);
+        QVERIFY(!m_app->isVisible());
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTRY_COMPARE(verses()->topVerse(), verse);
+        QTest::qWait(200); // nothing moves it afterwards
+        QCOMPARE(verses()->topVerse(), verse);
+    }
+
     // A place that is not there, or a value that is no place: Genesis 1, and
     // a line that says why.
     void badPlacesOpenGenesis_data()
