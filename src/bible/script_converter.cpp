@@ -1,8 +1,8 @@
 #include "script_converter.h"
 
 #include "utils/debug_log.h"
+#include "utils/library_functions.h"
 
-#include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtConcurrent>
@@ -29,16 +29,13 @@ struct OpenCcLibrary
     {
         static const OpenCcLibrary library = [] {
             OpenCcLibrary loaded;
-            QLibrary file(QStringLiteral("opencc"), QStringLiteral(PELMORA_OPENCC_VERSION));
-            loaded.open = reinterpret_cast<decltype(&opencc_open)>(file.resolve("opencc_open"));
-            loaded.close = reinterpret_cast<decltype(&opencc_close)>(file.resolve("opencc_close"));
-            loaded.convertUtf8 = reinterpret_cast<decltype(&opencc_convert_utf8)>(file.resolve("opencc_convert_utf8"));
-            loaded.convertUtf8Free =
-                reinterpret_cast<decltype(&opencc_convert_utf8_free)>(file.resolve("opencc_convert_utf8_free"));
-            loaded.error = reinterpret_cast<decltype(&opencc_error)>(file.resolve("opencc_error"));
-            if (!loaded.open || !loaded.close || !loaded.convertUtf8 || !loaded.convertUtf8Free || !loaded.error)
-                loaded.loadError = file.errorString();
-            // (Never unloaded: the converters live until the program ends.)
+            LibraryFunctions file(QStringLiteral("opencc"), QStringLiteral(PELMORA_OPENCC_VERSION));
+            file.resolve(loaded.open, "opencc_open");
+            file.resolve(loaded.close, "opencc_close");
+            file.resolve(loaded.convertUtf8, "opencc_convert_utf8");
+            file.resolve(loaded.convertUtf8Free, "opencc_convert_utf8_free");
+            file.resolve(loaded.error, "opencc_error");
+            loaded.loadError = file.error();
             return loaded;
         }();
         return library;

@@ -22,6 +22,23 @@ class TestScriptRules : public QObject
         return SearchHit{book, chapter, verse, text};
     }
 
+    // Writes an SQLite file made by the statements; false when one fails.
+    static bool makeDatabase(const QString &path, const QStringList &statements)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
+            db.setDatabaseName(path);
+            ok = db.open();
+            QSqlQuery query(db);
+            for (const QString &statement : statements)
+                ok = ok && query.exec(statement);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("made"));
+        return ok;
+    }
+
 private Q_SLOTS:
     void storedChoice_data()
     {
@@ -107,16 +124,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("text.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("CREATE TABLE Bible (Lection TEXT)")));
-            QVERIFY(query.exec(QStringLiteral("INSERT INTO Bible VALUES ('晨光照在山岗上'), ('溪水流過石橋')")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("made"));
+        QVERIFY(makeDatabase(path, {QStringLiteral("CREATE TABLE Bible (Lection TEXT)"),
+                                    QStringLiteral("INSERT INTO Bible VALUES ('晨光照在山岗上'), ('溪水流過石橋')")}));
 
         const TextCharacters used = TextCharacters::read(path);
         QVERIFY(used.isKnown());
@@ -133,15 +142,7 @@ private Q_SLOTS:
 
         // A database whose verse table cannot be read says nothing either.
         const QString other = dir.filePath(QStringLiteral("other.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            db.setDatabaseName(other);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("CREATE TABLE Titles (Scripture TEXT)")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(makeDatabase(other, {QStringLiteral("CREATE TABLE Titles (Scripture TEXT)")}));
         QVERIFY(!TextCharacters::read(other).isKnown());
     }
 
