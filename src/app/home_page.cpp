@@ -3,9 +3,9 @@
 #include "app/service_notice_dialog.h"
 #include "bible/bible_home_page.h"
 #include "bible/bible_home_page_state.h"
+#include "app/online_section.h"
 #include "net/api/hosts.h"
-#include "net/repository/my_repository.h"
-#include "update/update_feed_client.h"
+#include "shell/toast.h"
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
 #include "utils/utils.h"
@@ -39,11 +39,11 @@ void HomePage::start()
     m_reader->start();
 }
 
-// The service check brings up the whole network stack (the HTTP client, its
-// cookie jar, name resolution) on the GUI thread, and the first frame needs
-// none of it: the start sequence waits until the reader's first load has
-// ended and the window has painted its outcome. The sequence itself is
-// unchanged, and nothing waits for it.
+// The service check loads the online module and brings up the whole network
+// stack (the HTTP client, its cookie jar, name resolution) on the GUI thread,
+// and the first frame needs none of it: the start sequence waits until the
+// reader's first load has ended and the window has painted its outcome. The
+// sequence itself is unchanged, and nothing waits for it.
 void HomePage::startAfterFirstFrame()
 {
     // Decided on the next pass: the reader's load can end while the root is
@@ -103,8 +103,11 @@ QCoro::Task<> HomePage::_init()
     // (Arguments are made before co_await: g++ 12 can destroy temporaries of
     // an awaiting expression twice.)
     const QString feed = updateFeedUrl();
+    OnlineSection *online = OnlineSection::get();
+    if (!online)
+        co_return;
     try {
-        co_await UpdateFeedClient::instance()->setFeedUrl(feed);
+        co_await online->setUpdateFeedUrl(feed);
     } catch (const std::exception &e) {
         // Without a feed the start sequence ends here.
         DebugLog::line(QString::fromUtf8(e.what()));
@@ -117,9 +120,14 @@ QCoro::Task<> HomePage::_init()
 QCoro::Task<> HomePage::_handleMenuSelection()
 {
     const QString feed = updateFeedUrl();
+    OnlineSection *online = OnlineSection::get();
+    if (!online) {
+        Toast::show(QStringLiteral("无法检查更新"));
+        co_return;
+    }
     try {
-        co_await UpdateFeedClient::instance()->setFeedUrl(feed);
-        co_await UpdateFeedClient::instance()->checkForUpdatesInForeground();
+        co_await online->setUpdateFeedUrl(feed);
+        co_await online->checkForUpdatesInForeground();
     } catch (const std::exception &e) {
         // The update feed client reports what it reports; nothing here.
         DebugLog::line(QString::fromUtf8(e.what()));
@@ -140,9 +148,11 @@ QCoro::Task<> HomePage::_checkService()
     } catch (const std::exception &) {
         co_return;
     }
+    OnlineSection *online = OnlineSection::get();
+    if (!online)
+        co_return;
     try {
-        MyRepository repository;
-        const std::optional<CheckServiceModel> record = co_await repository.checkApiAvaliable();
+        const std::optional<CheckServiceModel> record = co_await online->checkService();
         if (!record)
             throw std::runtime_error("the service check returned no service notice");
         DebugLog::line(QStringLiteral("_checkService=="));

@@ -10,14 +10,9 @@
 #include "shell/theme.h"
 #include "shell/toast_layer.h"
 #include "bible/bible_home_page.h"
-#include "platform/media_engine.h"
-#include "video/media_player.h"
-#include "update/update_feed_client.h"
-#include "shell/navigator_util.h"
+#include "app/online_section.h"
 #include "utils/detached_task.h"
-#include "video/catalogue_source.h"
-#include "video/connectivity.h"
-#include "video/video_home.h"
+#include "shell/toast.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -107,7 +102,7 @@ MyApp::MyApp(QWidget *parent)
     setStyleSheet(Theme::styleSheet());
     m_stack->setRoot(m_overlay);
     m_toasts = new ToastLayer(this);
-    UpdateFeedClient::instance()->setWindowParent(this);
+    OnlineSection::setWindowParent(this);
 #ifdef Q_OS_MACOS
     // The native menu bar is the only way to the update check there.
     appMenu();
@@ -132,14 +127,12 @@ void MyApp::start()
 
 void MyApp::openVideoHome()
 {
-    // The first media screen starts the engine, off the GUI thread, so that
-    // it is ready by the time a player is opened from it.
-    MediaEngine::initializeInBackground();
-    if (!m_catalogue)
-        m_catalogue = std::make_shared<RepositoryCatalogueSource>();
-    auto *home = new VideoHome(m_catalogue, MediaPlayer::factory(), std::make_unique<Connectivity>());
-    NavigatorUtil::pushPage(m_home->reader(), home);
-    home->start();
+    OnlineSection *online = OnlineSection::get();
+    if (!online) {
+        Toast::show(QStringLiteral("视频无法打开"));
+        return;
+    }
+    online->openVideoHome(m_home->reader());
 }
 
 AppMenu *MyApp::appMenu()

@@ -2,10 +2,7 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class AppMenu;
-class CatalogueSource;
 class HomePage;
 class LoadingOverlay;
 class PageStack;
@@ -50,8 +47,6 @@ private:
     LoadingOverlay *m_overlay;
     ToastLayer *m_toasts;
     AppMenu *m_menu;
-    // What every catalogue screen asks the content service through.
-    std::shared_ptr<CatalogueSource> m_catalogue;
 };
 
 // Registers the window set-up and returns at once: when the event loop runs

@@ -21,6 +21,7 @@
 #include "test_http_server.h"
 #include "test_support.h"
 #include "shell/navigator_util.h"
+#include "shell/page_stack.h"
 
 #include <QAction>
 #include <QApplication>
@@ -301,6 +302,24 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drawer->results()->resultsModel()->rowCount() > 0, 20000);
         QCOMPARE(reader->searchDrawer(), drawer);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/system/get/checkService").size(), 1, 20000);
+    }
+
+    // The catalogue lives in the online module: the video button loads it
+    // and pushes its screen, which asks this test's server (the hosts set
+    // here reach the module) for the first categories.
+    void videoButtonOpensTheCatalogue()
+    {
+        m_server->on("/system/get/checkService", Answer::envelope(200, "{\"type\":0}"));
+        QThreadPool::globalInstance()->waitForDone();
+        MyApp root;
+        root.resize(600, 500);
+        root.show();
+        root.start();
+        BibleHomePage *reader = root.homePage()->reader();
+        reader->videoButton()->click();
+        QTRY_COMPARE(root.pageStack()->count(), 2);
+        QCOMPARE(root.pageStack()->top()->metaObject()->className(), "VideoHome");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsTo("/system/home/find/agroups").isEmpty(), 20000);
     }
 
     void failingServiceCheckStillRecordsItsDate()

@@ -98,6 +98,7 @@ private:
 
     QString installed(const QString &relative) const { return QDir(m_prefix).filePath(relative); }
     QString asset() const { return installed(QStringLiteral("share/pelmora/assets/bible.db")); }
+    QString onlineModule() const { return installed(QStringLiteral(PELMORA_ONLINE_MODULE)); }
 
 private slots:
     void initTestCase()
@@ -119,6 +120,7 @@ private slots:
         QTest::addColumn<int>("iconSize");
         QTest::newRow("program") << "bin/pelmora" << 0;
         QTest::newRow("content service") << "bin/pelmora-content-service" << 0;
+        QTest::newRow("online module") << PELMORA_ONLINE_MODULE << 0;
         QTest::newRow("database asset") << "share/pelmora/assets/bible.db" << 0;
         QTest::newRow("traditional database asset") << "share/pelmora/assets/bible_hant.db" << 0;
         QTest::newRow("credits") << "share/pelmora/CREDITS" << 0;
@@ -168,6 +170,42 @@ private slots:
         QVERIFY(copy.isFile());
         QCOMPARE(copy.size(), QFileInfo(asset()).size());
         QVERIFY(!program.output().contains(QStringLiteral("cannot read the database asset")));
+        // After the first frame the start sequence reaches the content
+        // service through the online module, found from the moved prefix.
+        QTRY_VERIFY2_WITH_TIMEOUT(program.hasLine(QStringLiteral("---api-request--->")), qPrintable(program.output()), 60000);
+        QVERIFY(!program.output().contains(QStringLiteral("the online section could not be loaded")));
+    }
+
+    void programStartsWithoutTheNetworkStack()
+    {
+        // The network libraries come with the online module, after the first
+        // frame: the program itself must not need them.
+        const Finished dynamic = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(QStringLiteral("bin/pelmora"))});
+        QVERIFY2(dynamic.exitCode == 0, qPrintable(dynamic.output));
+        QVERIFY2(dynamic.output.contains(QLatin1String("libQt6Widgets")), qPrintable(dynamic.output));
+        QVERIFY2(!dynamic.output.contains(QLatin1String("libQt6Network")), qPrintable(dynamic.output));
+        const Finished module = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), onlineModule()});
+        QVERIFY2(module.output.contains(QLatin1String("libQt6Network")), qPrintable(module.output));
+    }
+
+    void readsWithoutTheOnlineModule()
+    {
+        // A broken install: the reader still opens and reads; the start
+        // sequence names the missing module and ends.
+        const QString aside = onlineModule() + QStringLiteral(".aside");
+        QVERIFY(QFile::rename(onlineModule(), aside));
+        auto restore = qScopeGuard([&] { QFile::rename(aside, onlineModule()); });
+
+        QTemporaryDir home(m_root.filePath(QStringLiteral("home XXXXXX")));
+        QVERIFY(home.isValid());
+        InstalledProgram program(installed(QStringLiteral("bin/pelmora")), home.path());
+        QVERIFY(program.started());
+        const QString named = QStringLiteral("the online section could not be loaded: ");
+        QTRY_VERIFY2_WITH_TIMEOUT(program.hasLine(named), qPrintable(program.output()), 120000);
+        QVERIFY2(program.output().contains(QDir::cleanPath(onlineModule())), qPrintable(program.output()));
+        QVERIFY(program.hasLine(QStringLiteral("titleList= ")));
+        QTest::qWait(500);
+        QVERIFY2(program.running(), qPrintable(program.output()));
     }
 
     void assetFaultsNameThePath_data()

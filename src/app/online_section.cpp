@@ -1,0 +1,65 @@
+#include "online_section.h"
+
+#include "build_config.h"
+
+#include "utils/debug_log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+struct Loaded
+{
+    bool tried = false;
+    OnlineSection *section = nullptr;
+    QPointer<QWidget> windowParent;
+};
+
+Loaded &loaded()
+{
+    static Loaded state;
+    return state;
+}
+
+OnlineSection *load()
+{
+    // The module is never unloaded: its code runs until the process ends.
+    QLibrary module(OnlineSection::modulePath());
+    const auto entry = reinterpret_cast<OnlineSectionEntry>(module.resolve(kOnlineSectionEntry));
+    if (!entry) {
+        DebugLog::line(QStringLiteral("the online section could not be loaded: ") + module.errorString());
+        return nullptr;
+    }
+    return entry();
+}
+
+} // namespace
+
+OnlineSection *OnlineSection::get()
+{
+    Loaded &state = loaded();
+    if (!std::exchange(state.tried, true)) {
+        state.section = load();
+        if (state.section && state.windowParent)
+            state.section->setUpdateWindowParent(state.windowParent);
+    }
+    return state.section;
+}
+
+void OnlineSection::setWindowParent(QWidget *parent)
+{
+    Loaded &state = loaded();
+    state.windowParent = parent;
+    if (state.section)
+        state.section->setUpdateWindowParent(parent);
+}
+
+QString OnlineSection::modulePath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QLatin1String(BuildConfig::kOnlineModuleFromExecutable));
+}
