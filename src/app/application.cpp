@@ -48,7 +48,7 @@ int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &o
     // The media engine is not started here: loading libVLC's plugins takes
     // one of the two cores and tens of MiB while the first chapter is being
     // drawn, for a player that may never be opened. The catalogue screen, the
-    // only way to a player, starts it without waiting (see MyApp).
+    // only way to a player, starts it without waiting (see the online module).
 
     const int status = app.exec();
     // Preference saves still under way reach the disk before the process ends.
