@@ -172,8 +172,7 @@ void ReaderBody::showChapter()
     // shown yet has no width to lay out at and does it when it is shown.
     if (!m_verses->isVisible())
         return;
-    m_verses->doItemsLayout();
-    m_verses->verticalScrollBar()->setValue(scrolled);
+    m_verses->layOutChapter(scrolled);
 }
 
 void ReaderBody::takeFocus()

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <utility>
 #include <QScrollBar>
@@ -147,9 +148,31 @@ double VerseDelegate::textWidth(const QRect &itemRect) const
     return qMax(1, (m_viewport ? m_viewport->width() : itemRect.width()) - 2 * kSidePadding);
 }
 
+int VerseDelegate::minimalRowHeight() const
+{
+    // A verse has at least one line of text.
+    return int(QFontMetricsF(sizedFont(m_fontSize)).ascent()) + kVerseSpaceBelow;
+}
+
+QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
+{
+    // Han characters are about one em wide.
+    const auto *model = static_cast<const VerseListModel *>(index.model());
+    const VerseListModel::Item &item = model->item(index.row());
+    const QFontMetricsF metrics(sizedFont(m_fontSize));
+    const int perLine = qMax(1, int(width / qMax(1.0, metrics.height())));
+    const int lines = qMax(1, int((item.text.size() + perLine - 1) / perLine));
+    double height = lines * metrics.lineSpacing() + kVerseSpaceBelow;
+    if (!item.title.isEmpty())
+        height += kTitleSpaceAbove + QFontMetricsF(sizedFont(m_fontSize + 2, true)).lineSpacing() + kTitleSpaceBelow;
+    return QSize(int(width) + 2 * kSidePadding, int(std::ceil(height)));
+}
+
 QSize VerseDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const double width = textWidth(option.rect);
+    if (index.row() >= m_measuredRows)
+        return estimatedSize(index, width);
     const Cached &c = cached(index, width);
     double height = c.verse.height() + kVerseSpaceBelow;
     if (c.hasTitle)
@@ -214,6 +237,9 @@ void VerseListView::setFontSize(double size)
 void VerseListView::resetChapter()
 {
     m_delegate->clearCache();
+    m_delegate->setMeasuredRows(std::numeric_limits<int>::max());
+    m_measureShownFirst = true;
+    m_measureRest = false;
     setHovered(-1);
     m_pendingTopVerse = 0;
     m_pendingTopPlaced = false;
@@ -242,20 +268,80 @@ void VerseListView::applyPendingTop()
     // and a scroll made now would land elsewhere once they have.
     if (m_pendingTopVerse <= 0 || !isVisible() || viewport()->height() <= 0)
         return;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (VerseSelection::verseNumberOf(m_model->item(row).reference) != m_pendingTopVerse)
-            continue;
-        const QRect rect = visualRect(m_model->index(row));
-        if (!rect.isValid())
-            return; // not laid out yet
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + rect.top());
-        // Kept until the rows are painted: a layout that follows before then
-        // (the scroll bar coming in narrows the rows, which wrap anew) moves
-        // the verse, and the next geometry update puts it back at the top.
-        m_pendingTopPlaced = true;
+    const int row = rowOfVerse(m_pendingTopVerse);
+    if (row < 0) {
+        m_pendingTopVerse = 0; // not in this chapter
         return;
     }
-    m_pendingTopVerse = 0; // not in this chapter
+    const QRect rect = visualRect(m_model->index(row));
+    if (!rect.isValid())
+        return; // not laid out yet
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + rect.top());
+    // Kept until the rows are painted: a layout that follows before then
+    // (the scroll bar coming in narrows the rows, which wrap anew) moves
+    // the verse, and the next geometry update puts it back at the top.
+    m_pendingTopPlaced = true;
+}
+
+int VerseListView::rowOfVerse(qint64 verse) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (VerseSelection::verseNumberOf(m_model->item(row).reference) == verse)
+            return row;
+    }
+    return -1;
+}
+
+// A new chapter's first layout measures the rows down to the bottom of what
+// it can show first: the rows above the top one (the stored or asked-for
+// verse, or the scroll position) and enough below it to fill the viewport.
+// The rows further down get estimated heights, and are measured by a second
+// layout after the first paint, which keeps the top row where it is. A long
+// chapter's first frame then waits only for the rows it shows.
+void VerseListView::doItemsLayout()
+{
+    if (m_measureShownFirst && isVisible() && viewport()->height() > 0) {
+        m_measureShownFirst = false;
+        const int rows = rowsShownFirst();
+        if (rows < m_model->rowCount()) {
+            m_delegate->setMeasuredRows(rows);
+            m_measureRest = true;
+        }
+    }
+    QListView::doItemsLayout();
+}
+
+int VerseListView::rowsShownFirst() const
+{
+    // No row is shorter than the minimal height: no more rows than this lie
+    // above the scroll position, or fit in the viewport. Two more make the
+    // measured rows taller than the viewport whenever the chapter is, so the
+    // scroll bar is in place from the first paint.
+    const int minimal = qMax(1, m_delegate->minimalRowHeight());
+    int top = qMax(verticalScrollBar()->value(), m_chapterScroll) / minimal;
+    if (m_pendingTopVerse > 0)
+        top = qMax(top, rowOfVerse(m_pendingTopVerse));
+    return top + viewport()->height() / minimal + 2;
+}
+
+void VerseListView::layOutChapter(int scrolled)
+{
+    m_chapterScroll = scrolled;
+    doItemsLayout();
+    m_chapterScroll = 0;
+    verticalScrollBar()->setValue(scrolled);
+}
+
+void VerseListView::measureRest()
+{
+    if (m_delegate->measuredRows() >= m_model->rowCount())
+        return; // a new chapter came first
+    const QModelIndex top = indexAt(QPoint(VerseDelegate::kSidePadding, 0));
+    const int offset = top.isValid() ? visualRect(top).top() : 0;
+    m_delegate->setMeasuredRows(std::numeric_limits<int>::max());
+    doItemsLayout();
+    if (top.isValid())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(top).top() - offset);
 }
 
 void VerseListView::updateGeometries()
@@ -293,6 +379,8 @@ void VerseListView::paintEvent(QPaintEvent *event)
     if (std::exchange(m_pendingTopPlaced, false))
         m_pendingTopVerse = 0;
     QListView::paintEvent(event);
+    if (std::exchange(m_measureRest, false))
+        QTimer::singleShot(0, this, &VerseListView::measureRest);
     if (!focusFrameShown())
         return;
     QPainter painter(viewport());

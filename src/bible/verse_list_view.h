@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <limits>
 #include <vector>
 
 // The verses of the shown chapter, with their section titles, underlined
@@ -70,6 +71,12 @@ public:
     void setWidthSource(QWidget *viewport) { m_viewport = viewport; }
     void clearCache();
     void setHoveredRow(int row) { m_hoveredRow = row; }
+    // Rows from this one on are given an estimated height, without laying
+    // out their text (see VerseListView::doItemsLayout).
+    void setMeasuredRows(int rows) { m_measuredRows = rows; }
+    int measuredRows() const { return m_measuredRows; }
+    // No row is shorter than this.
+    int minimalRowHeight() const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -91,8 +98,11 @@ private:
     Cached &cached(const QModelIndex &index, double width) const;
     double textWidth(const QRect &itemRect) const;
 
+    QSize estimatedSize(const QModelIndex &index, double width) const;
+
     double m_fontSize = 16.0;
     int m_hoveredRow = -1;
+    int m_measuredRows = std::numeric_limits<int>::max();
     QPointer<QWidget> m_viewport;
     mutable std::vector<Cached> m_cache;
 };
@@ -120,6 +130,9 @@ public:
     // Brings the verse (with its title) to the top of the list once the
     // list is laid out at its final size; a new chapter cancels it.
     void showVerseAtTop(qint64 verse);
+    // Lays out a new chapter now, scrolled to the given position.
+    void layOutChapter(int scrolled);
+    void doItemsLayout() override;
     bool focusFrameShown() const { return hasFocus() && m_keyboardInUse; }
 
 Q_SIGNALS:
@@ -141,6 +154,9 @@ private:
     int verseRowAt(const QPoint &pos) const;
     void setHovered(int row);
     void applyPendingTop();
+    int rowOfVerse(qint64 verse) const;
+    int rowsShownFirst() const;
+    void measureRest();
 
     VerseListModel *m_model;
     VerseDelegate *m_delegate;
@@ -148,5 +164,8 @@ private:
     int m_pressed = -1;
     qint64 m_pendingTopVerse = 0;
     bool m_pendingTopPlaced = false; // scrolled to, not painted yet
+    bool m_measureShownFirst = false; // the next layout measures what it shows
+    bool m_measureRest = false;       // rows left estimated, until a paint
+    int m_chapterScroll = 0;          // where layOutChapter scrolls
     bool m_keyboardInUse = false;
 };

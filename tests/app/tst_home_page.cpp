@@ -314,12 +314,15 @@ private Q_SLOTS:
         MyApp root;
         root.resize(600, 500);
         root.show();
+        QSignalSpy checked(root.homePage(), &HomePage::serviceCheckFinished);
         root.start();
         BibleHomePage *reader = root.homePage()->reader();
         reader->videoButton()->click();
         QTRY_COMPARE(root.pageStack()->count(), 2);
         QCOMPARE(root.pageStack()->top()->metaObject()->className(), "VideoHome");
         QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsTo("/system/home/find/agroups").isEmpty(), 20000);
+        // The start sequence has ended before the next case listens.
+        QTRY_COMPARE_WITH_TIMEOUT(checked.size(), 1, 20000);
     }
 
     void failingServiceCheckStillRecordsItsDate()

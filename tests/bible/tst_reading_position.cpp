@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -190,6 +191,38 @@ private Q_SLOTS:
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
         QTRY_COMPARE(verses()->topVerse(), verse);
+        QTest::qWait(200); // nothing moves it afterwards
+        QCOMPARE(verses()->topVerse(), verse);
+    }
+
+    // A long chapter's first layout measures only the rows down to the
+    // bottom of the first screen; the rest are measured right after the first
+    // paint, without moving the top verse, and the scroll range then spans
+    // the measured rows.
+    void rowsBelowTheFirstScreenAreMeasuredAfterIt_data()
+    {
+        QTest::addColumn<qint64>("verse");
+        QTest::newRow("chapter start") << qint64(1);
+        QTest::newRow("stored verse") << qint64(100);
+    }
+
+    void rowsBelowTheFirstScreenAreMeasuredAfterIt()
+    {
+        QFETCH(qint64, verse);
+        await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(19, 119, verse)));
+        startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr && verses()->verseModel()->rowCount() == 176, 30000);
+        QTRY_COMPARE(verses()->verseDelegate()->measuredRows(), std::numeric_limits<int>::max());
+        QCOMPARE(verses()->topVerse(), verse);
+        int height = 0;
+        const QStyleOptionViewItem option;
+        for (int row = 0; row < verses()->verseModel()->rowCount(); ++row) {
+            const QModelIndex index = verses()->verseModel()->index(row);
+            const int rowHeight = verses()->visualRect(index).height();
+            QCOMPARE(rowHeight, verses()->verseDelegate()->sizeHint(option, index).height());
+            height += rowHeight;
+        }
+        QCOMPARE(verses()->verticalScrollBar()->maximum(), height - verses()->viewport()->height());
         QTest::qWait(200); // nothing moves it afterwards
         QCOMPARE(verses()->topVerse(), verse);
     }
