@@ -5,7 +5,7 @@
 #include "app/my_app.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/first_load.h"
-#include "platform/font_config_warm_up.h"
+#include "app/font_config_warm_up.h"
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
 #include "utils/preference_store.h"

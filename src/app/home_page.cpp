@@ -4,7 +4,6 @@
 #include "bible/bible_home_page.h"
 #include "bible/bible_home_page_state.h"
 #include "app/online_section.h"
-#include "net/api/hosts.h"
 #include "shell/toast.h"
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
@@ -94,7 +93,8 @@ void HomePage::startNow()
 
 QString HomePage::updateFeedUrl()
 {
-    return Hosts::hostList() + QStringLiteral("/appcast.xml");
+    const OnlineSection *online = OnlineSection::get();
+    return online ? online->updateFeedUrl() : QString();
 }
 
 QCoro::Task<> HomePage::_init()
@@ -102,10 +102,10 @@ QCoro::Task<> HomePage::_init()
     QPointer<HomePage> self(this);
     // (Arguments are made before co_await: g++ 12 can destroy temporaries of
     // an awaiting expression twice.)
-    const QString feed = updateFeedUrl();
     OnlineSection *online = OnlineSection::get();
     if (!online)
         co_return;
+    const QString feed = online->updateFeedUrl();
     try {
         co_await online->setUpdateFeedUrl(feed);
     } catch (const std::exception &e) {
@@ -119,12 +119,12 @@ QCoro::Task<> HomePage::_init()
 
 QCoro::Task<> HomePage::_handleMenuSelection()
 {
-    const QString feed = updateFeedUrl();
     OnlineSection *online = OnlineSection::get();
     if (!online) {
         Toast::show(QStringLiteral("无法检查更新"));
         co_return;
     }
+    const QString feed = online->updateFeedUrl();
     try {
         co_await online->setUpdateFeedUrl(feed);
         co_await online->checkForUpdatesInForeground();

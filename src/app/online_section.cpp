@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+// Defined when the online part is linked into the program.
+extern "C" OnlineSection *pelmora_online_section() __attribute__((weak));
+
 namespace {
 
 struct Loaded
@@ -27,6 +30,8 @@ Loaded &loaded()
 
 OnlineSection *load()
 {
+    if (pelmora_online_section)
+        return pelmora_online_section();
     // The module is never unloaded: its code runs until the process ends.
     QLibrary module(OnlineSection::modulePath());
     const auto entry = reinterpret_cast<OnlineSectionEntry>(module.resolve(kOnlineSectionEntry));

@@ -20,6 +20,8 @@ class OnlineSection
 public:
     virtual ~OnlineSection() = default;
 
+    // The host-list server + "/appcast.xml".
+    virtual QString updateFeedUrl() const = 0;
     // The update feed client's feed, then its check in the foreground; both
     // throw what the client throws.
     virtual QCoro::Task<> setUpdateFeedUrl(QString url) = 0;
@@ -32,9 +34,9 @@ public:
     // Every screen asks the content service through one catalogue source.
     virtual void openVideoHome(QWidget *context) = 0;
 
-    // The module's section, loaded on the first call. Null, after a debug line
-    // that says why, when the module cannot be loaded; later calls do not
-    // try again.
+    // The section linked into the program (as tests do), else the module's,
+    // loaded on the first call. Null, after a debug line that says why, when
+    // the module cannot be loaded; later calls do not try again.
     static OnlineSection *get();
     // Where update windows open: handed to the section now if it is loaded,
     // else when it loads.
@@ -44,6 +46,8 @@ public:
     static QString modulePath();
 };
 
-// The one function the module exports, by this name: the section, made once.
+// The one function the online part defines: the section, made once. The
+// module exports it by this name.
+extern "C" OnlineSection *pelmora_online_section();
 using OnlineSectionEntry = OnlineSection *(*)();
 inline constexpr const char *kOnlineSectionEntry = "pelmora_online_section";

@@ -1,11 +1,9 @@
-// The online part of the program, as a module the window loads when it first
-// needs it (see app/online_section.h). It is linked against the same static
-// libraries as the executable; the executable exports its symbols, so that
-// where both hold a copy of a function or a singleton (preferences, the debug
-// log, the hosts), the module uses the executable's.
+// The online part of the program: a module that the window loads when it
+// first needs it (see app/online_section.h), or linked into tests.
 
 #include "app/online_section.h"
 
+#include "net/api/hosts.h"
 #include "net/repository/my_repository.h"
 #include "platform/media_engine.h"
 #include "shell/navigator_util.h"
@@ -22,6 +20,8 @@ namespace {
 class OnlineModule final : public OnlineSection
 {
 public:
+    QString updateFeedUrl() const override { return Hosts::hostList() + QStringLiteral("/appcast.xml"); }
+
     QCoro::Task<> setUpdateFeedUrl(QString url) override
     {
         co_await UpdateFeedClient::instance()->setFeedUrl(url);
