@@ -3,10 +3,10 @@
 #include "build_config.h"
 
 #include "utils/debug_log.h"
+#include "utils/library_functions.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,10 +33,11 @@ OnlineSection *load()
     if (pelmora_online_section)
         return pelmora_online_section();
     // The module is never unloaded: its code runs until the process ends.
-    QLibrary module(OnlineSection::modulePath());
-    const auto entry = reinterpret_cast<OnlineSectionEntry>(module.resolve(kOnlineSectionEntry));
+    LibraryFunctions module(OnlineSection::modulePath());
+    OnlineSectionEntry entry = nullptr;
+    module.resolve(entry, kOnlineSectionEntry);
     if (!entry) {
-        DebugLog::line(QStringLiteral("the online section could not be loaded: ") + module.errorString());
+        DebugLog::line(QStringLiteral("the online section could not be loaded: ") + module.error());
         return nullptr;
     }
     return entry();

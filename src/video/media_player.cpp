@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
