@@ -9,7 +9,6 @@
 #include "bench_support.h"
 
 #include "shell/page_stack.h"
-#include "shell/theme.h"
 #include "shell/toast.h"
 #include "platform/media_engine.h"
 #include "video/detail_drawer.h"
@@ -57,8 +56,8 @@ int main(int argc, char *argv[])
 
     PageStack stack;
     stack.setWindowTitle(QStringLiteral("Pelmora"));
-    // The stack stands in for the application's window, and wears its sheet.
-    stack.setStyleSheet(Theme::styleSheet());
+    // The stack stands in for the application's window; the pages pushed on
+    // it wear the sheet, as in the program.
     stack.move(0, 0);
     const auto waitFor = [](const std::function<bool()> &done) { return QTest::qWaitFor(done, 20000); };
     VideoHome *home = openCatalogue(stack, size);

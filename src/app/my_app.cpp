@@ -96,10 +96,9 @@ MyApp::MyApp(QWidget *parent)
     , m_menu(nullptr)
 {
     setWindowTitle(kTitle);
-    // The one style sheet of the screens, on the window rather than on the
-    // application: windows of their own (update, menus, tool tips) keep the
-    // plain style.
-    setStyleSheet(Theme::styleSheet());
+    // No style sheet on the window: the screens and overlays that take their
+    // look from the one sheet wear it themselves (Theme::wearStyleSheet), and
+    // windows of their own (update, menus, tool tips) keep the plain style.
     m_stack->setRoot(m_overlay);
     m_toasts = new ToastLayer(this);
     OnlineSection::setWindowParent(this);

@@ -37,6 +37,7 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
     , m_details(alertButton(QStringLiteral("查看详情"), QStringLiteral("noticeDetails")))
 {
     setObjectName(QStringLiteral("serviceNotice"));
+    Theme::wearStyleSheet(this);
     setVeilColor(Theme::kAlertVeil);
 
     auto *card = new QWidget(this);

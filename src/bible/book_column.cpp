@@ -189,7 +189,7 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setCursor(Qt::PointingHandCursor);
-    m_list->setObjectName(QStringLiteral("bookList"));
+    m_list->viewport()->setAutoFillBackground(false); // the page shows through
     layout->addWidget(m_list, 1);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         Q_EMIT bookClicked(m_model->entry(index.row()).index);

@@ -113,7 +113,6 @@ ChapterGridArea::ChapterGridArea(QWidget *parent)
     // focus where it was.
     setFocusPolicy(Qt::TabFocus);
     // Transparent: while the grid fits, the box is invisible.
-    setObjectName(QStringLiteral("chapterGrid"));
     viewport()->setAutoFillBackground(false);
     m_grid->setAutoFillBackground(false);
     setWidget(m_grid);

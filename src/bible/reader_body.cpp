@@ -21,15 +21,6 @@ namespace {
 
 const QColor kNewTestamentRed(0xF4, 0x43, 0x36);
 
-QPushButton *chapterButton(const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QStringLiteral("chapterStep"));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 bool isControlKey(const QKeyEvent *event)
 {
 #ifdef Q_OS_MACOS
@@ -60,8 +51,8 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     , m_bookName(new QLabel)
     , m_grid(new ChapterGridArea)
     , m_verses(new VerseListView)
-    , m_previous(chapterButton(UiTexts::text(UiText::PreviousChapter, ScriptChoice::kDefault)))
-    , m_next(chapterButton(UiTexts::text(UiText::NextChapter, ScriptChoice::kDefault)))
+    , m_previous(new StepButton(UiTexts::text(UiText::PreviousChapter, ScriptChoice::kDefault)))
+    , m_next(new StepButton(UiTexts::text(UiText::NextChapter, ScriptChoice::kDefault)))
 {
     setAttribute(Qt::WA_Hover);
 
@@ -79,7 +70,9 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     nameFont.setPixelSize(15);
     nameFont.setBold(true);
     m_bookName->setFont(nameFont);
-    m_bookName->setObjectName(QStringLiteral("bookName"));
+    QPalette namePalette = m_bookName->palette();
+    namePalette.setColor(QPalette::WindowText, Theme::kSecondaryText);
+    m_bookName->setPalette(namePalette);
     column->addWidget(m_bookName);
     column->addWidget(m_grid);
     column->addWidget(m_verses, 1);
@@ -156,8 +149,8 @@ void ReaderBody::showPlace()
     }
 
     // Blue while a step leads somewhere in the book, grey at its ends.
-    Theme::setSheetFlag(m_previous, "leads", s.chapterSN() >= 2);
-    Theme::setSheetFlag(m_next, "leads", s.chapterSN() < chapters);
+    m_previous->setLeads(s.chapterSN() >= 2);
+    m_next->setLeads(s.chapterSN() < chapters);
 }
 
 void ReaderBody::showChapter()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bible/script_choice.h"
+#include "bible/step_button.h"
 
 #include <QWidget>
 
@@ -9,7 +10,6 @@ class BookColumn;
 class ChapterGrid;
 class ChapterGridArea;
 class QLabel;
-class QPushButton;
 class VerseListView;
 
 // The reader's body: the Old and New Testament columns and the reading pane
@@ -41,8 +41,8 @@ public:
     ChapterGrid *chapterGrid() const;
     ChapterGridArea *chapterGridArea() const { return m_grid; }
     VerseListView *verseList() const { return m_verses; }
-    QPushButton *previousButton() const { return m_previous; }
-    QPushButton *nextButton() const { return m_next; }
+    StepButton *previousButton() const { return m_previous; }
+    StepButton *nextButton() const { return m_next; }
     QLabel *bookName() const { return m_bookName; }
 
     static constexpr int kOldTestamentBooks = 39;
@@ -80,7 +80,7 @@ private:
     QLabel *m_bookName;
     ChapterGridArea *m_grid;
     VerseListView *m_verses;
-    QPushButton *m_previous;
-    QPushButton *m_next;
+    StepButton *m_previous;
+    StepButton *m_next;
     qint64 m_gridVolume = 0;
 };

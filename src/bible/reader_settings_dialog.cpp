@@ -46,6 +46,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     , m_resume(new QCheckBox(UiTexts::text(UiText::ResumeReading, script)))
 {
     setObjectName(QStringLiteral("readerSettings"));
+    Theme::wearStyleSheet(this);
     // A press beside the card or Escape counts as the close button.
     setVeilColor(Theme::kModalVeil);
     setDismissedByOutsideTap(true);

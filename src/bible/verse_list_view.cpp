@@ -221,8 +221,7 @@ VerseListView::VerseListView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
-    viewport()->setAutoFillBackground(false);
-    setObjectName(QStringLiteral("verseList"));
+    viewport()->setAutoFillBackground(false); // the page shows through
 }
 
 void VerseListView::setFontSize(double size)

@@ -8,6 +8,44 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace {
+
+// A round icon button on the bar, drawn here rather than by the style: a
+// light disc while the pointer is over it and a stronger one while pressed,
+// a ring while it has the focus, the icon in the middle.
+class BarButton : public QToolButton
+{
+public:
+    explicit BarButton(QWidget *parent)
+        : QToolButton(parent)
+    {
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect());
+        const int alpha = isDown() ? 70 : testAttribute(Qt::WA_UnderMouse) ? 40 : 0;
+        if (alpha > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, alpha));
+            p.drawEllipse(disc);
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(QColor(255, 255, 255, 220), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(disc.adjusted(1, 1, -1, -1));
+        }
+        const QRect place(QPoint((width() - iconSize().width()) / 2, (height() - iconSize().height()) / 2), iconSize());
+        icon().paint(&p, place, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+};
+
+} // namespace
+
 AppBar::AppBar(QWidget *parent)
     : QWidget(parent)
     , m_background(Theme::kPrimary)
@@ -78,7 +116,7 @@ void AppBar::addAction(QWidget *widget)
 
 QToolButton *AppBar::makeIconButton(char16_t glyph, const QString &toolTip)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new BarButton(this);
     button->setIcon(Icons::icon(glyph, m_foreground));
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(48, 48);
@@ -87,7 +125,6 @@ QToolButton *AppBar::makeIconButton(char16_t glyph, const QString &toolTip)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("glyph", int(glyph));
-    button->setProperty("appBarAction", true);
     return button;
 }
 

@@ -93,6 +93,8 @@ void PageStack::push(Page *page)
 {
     finishRunningAnimation();
     QPointer<QWidget> covered = top();
+    // The pages above the root take their look from the one sheet.
+    Theme::wearStyleSheet(page);
     page->setParent(this);
     page->setGeometry(width(), 0, width(), height());
     page->setCanGoBack(true);

@@ -9,6 +9,7 @@ SideDrawer::SideDrawer(QWidget *parent)
     , m_panel(new QWidget(this))
     , m_slide(new QVariantAnimation(this))
 {
+    Theme::wearStyleSheet(this);
     setVeilColor(Theme::kModalVeil);
     setVeilStrength(0);
     setDismissedByOutsideTap(true);

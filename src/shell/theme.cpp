@@ -28,11 +28,6 @@ QString styleSheet()
     return QStringLiteral(R"(
 QLabel#toast { background: rgba(0, 0, 0, 221); color: white; border-radius: 10px; padding: 4px 8px; font-size: 15px; font-weight: normal; }
 
-QToolButton[appBarAction="true"] { border: none; border-radius: 24px; background: transparent; }
-QToolButton[appBarAction="true"]:hover { background: rgba(255, 255, 255, 40); }
-QToolButton[appBarAction="true"]:pressed { background: rgba(255, 255, 255, 70); }
-QToolButton[appBarAction="true"]:focus { border: 2px solid rgba(255, 255, 255, 220); }
-
 #noticeCard { background: rgba(248, 248, 248, 245); border-radius: 14px; }
 #noticeLine { background: #D8D8D8; }
 #noticeCancel, #noticeDetails { background: transparent; border: none; font-size: 17px; }
@@ -55,8 +50,7 @@ QPushButton#scriptOption:checked { background: @MAIN@; color: white; }
 QPushButton#scopeChip { background: white; color: @MAIN@; border: 1px solid @MAIN@; border-radius: 11px; padding: 2px 6px; font-size: 12px; }
 QPushButton#scopeChip:checked { background: @MAIN@; color: white; }
 
-#bookList, #verseList, #searchResults, #chapterGrid { background: transparent; }
-#bookName { color: @SECONDARY@; }
+#searchResults { background: transparent; }
 
 #drawerPanel { background: rgba(221, 221, 221, 51); }
 #drawerPanel QAbstractScrollArea, #drawerPanel QAbstractScrollArea > QWidget { background: transparent; }
@@ -89,8 +83,6 @@ DetailOverlayText QPushButton { color: @LINK_ON_DARK@; border: none; font-size: 
 #emptyLabel { color: @HINT@; }
 #categoryScroll, #categoryScroll > QWidget > QWidget { background: transparent; }
 #tileGrid, #tileViewport, #tileCanvas { background: transparent; }
-QPushButton#chapterStep[leads="false"] { color: white; background: @DISABLED@; border: none; border-radius: 2px; padding: 3px 4px; }
-QPushButton#chapterStep[leads="true"] { color: white; background: @MAIN@; border: none; border-radius: 2px; padding: 3px 4px; }
 QPushButton#previousPage[looksEnabled="false"], QPushButton#nextPage[looksEnabled="false"] { color: white; background: @DISABLED@; border: none; padding: 6px 4px; border-radius: 2px; }
 QPushButton#previousPage[looksEnabled="true"], QPushButton#nextPage[looksEnabled="true"] { color: white; background: @MAIN@; border: none; padding: 6px 4px; border-radius: 2px; }
 
@@ -106,6 +98,13 @@ QPushButton#previousPage[looksEnabled="true"], QPushButton#nextPage[looksEnabled
         .replace(QLatin1String("@GREY@"), kGrey.name())
         .replace(QLatin1String("@DISABLED@"), kDisabledGrey.name())
         .replace(QLatin1String("@LINK_ON_DARK@"), kLinkOnDark.name());
+}
+
+void wearStyleSheet(QWidget *root)
+{
+    static const QString sheet = styleSheet();
+    if (root->styleSheet() != sheet)
+        root->setStyleSheet(sheet);
 }
 
 void setSheetFlag(QWidget *widget, const char *name, bool value)

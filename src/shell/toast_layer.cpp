@@ -1,5 +1,6 @@
 #include "toast_layer.h"
 
+#include "shell/theme.h"
 #include "shell/toast.h"
 
 #include <QEvent>
@@ -47,6 +48,9 @@ bool ToastLayer::eventFilter(QObject *watched, QEvent *event)
 
 void ToastLayer::showToast(const QString &text)
 {
+    // The bubbles' look comes from the sheet; the layer takes it with its
+    // first toast, and costs nothing at start until then.
+    Theme::wearStyleSheet(this);
     auto *bubble = new QLabel(text, this);
     bubble->setObjectName(QStringLiteral("toast"));
     bubble->setTextFormat(Qt::PlainText);

@@ -2,7 +2,6 @@
 #include "app/home_page.h"
 #include "app/my_app.h"
 #include "shell/safe_html_view.h"
-#include "shell/theme.h"
 #include "app/service_notice_dialog.h"
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
@@ -169,8 +168,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->title(), QStringLiteral("今晚维护"));
         QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("取消"));
         QCOMPARE(dialog->detailsButton()->text(), QStringLiteral("查看详情"));
-        // The application's window wears the sheet; here the home page is the window.
-        home.setStyleSheet(Theme::styleSheet());
+        // The notice takes its look from the sheet it wears itself.
         dialog->ensurePolished();
         QCOMPARE(dialog->cancelButton()->palette().color(QPalette::ButtonText), QColor(0x66, 0x66, 0x66));
         QCOMPARE(dialog->detailsButton()->palette().color(QPalette::ButtonText), QColor(0xF3, 0x43, 0x34));

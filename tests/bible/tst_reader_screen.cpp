@@ -110,6 +110,29 @@ private Q_SLOTS:
         QCOMPARE(body()->chapterGrid()->selected(), 5);
     }
 
+    // The window wears no style sheet: every widget of the reader's screen is
+    // sized and drawn by the plain style (a sheet above it would route them
+    // all through the style-sheet style, at a cost at every start), while
+    // the overlays over it still take their look from the sheet.
+    void theReadersScreenRunsUnderThePlainStyle()
+    {
+        startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        QVERIFY(m_app->styleSheet().isEmpty());
+        const QList<QWidget *> widgets = m_app->findChildren<QWidget *>();
+        QVERIFY(widgets.size() > 20);
+        for (QWidget *widget : widgets) {
+            if (widget->isVisible())
+                QVERIFY2(widget->style() == QApplication::style(), widget->metaObject()->className());
+        }
+        QCOMPARE(body()->bookName()->palette().color(QPalette::WindowText), QColor(0x66, 0x66, 0x66));
+
+        reader()->settingsButton()->click();
+        QVERIFY(reader()->settingsDialog());
+        QVERIFY(reader()->settingsDialog()->style() != QApplication::style());
+        reader()->searchButton()->click();
+        QVERIFY(reader()->searchDrawer()->style() != QApplication::style());
+    }
+
     void chapterButtonsStayInTheBook()
     {
         const QColor kGrey(0xAA, 0xAA, 0xAA);

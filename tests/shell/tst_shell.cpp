@@ -5,6 +5,7 @@
 #include "app/my_app.h"
 #include "shell/page.h"
 #include "shell/page_stack.h"
+#include "shell/theme.h"
 #include "shell/toast.h"
 #include "shell/toast_layer.h"
 #include "bible/bible_database.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -84,8 +86,10 @@ private Q_SLOTS:
         Toast::show(QStringLiteral(" 已复制到粘贴板 "));
         QCOMPARE(layer->visibleTexts(), (QStringList{"第一", " 已复制到粘贴板 "}));
         const auto bubbles = layer->findChildren<QLabel *>(QStringLiteral("toast"));
-        for (const QLabel *bubble : bubbles)
+        for (const QLabel *bubble : bubbles) {
             QCOMPARE(bubble->geometry().center(), window.rect().center());
+            QCOMPARE(bubble->palette().color(QPalette::WindowText), QColor(Qt::white)); // from the sheet
+        }
         QCOMPARE(window.childAt(window.rect().center()), button);
 
         // Toasts keep their place when the window is resized.
@@ -111,6 +115,9 @@ private Q_SLOTS:
         Page *second = pageWithEditor(QStringLiteral("two"));
         NavigatorUtil::pushPage(first, second);
         QCOMPARE(stack.count(), 3);
+        // Pages above the root wear the sheet; the root does not.
+        QVERIFY(first->style() != QApplication::style() && second->style() != QApplication::style());
+        QCOMPARE(root->style(), QApplication::style());
         QVERIFY(second->appBar()->findChild<QWidget *>(QStringLiteral("backButton"))->isVisibleTo(second));
         QTRY_VERIFY(!stack.isAnimating());
         QCOMPARE(second->pos(), QPoint(0, 0));
@@ -130,6 +137,37 @@ private Q_SLOTS:
         stack.pop(); // the root stays
         QTRY_COMPARE(stack.count(), 1);
         QCOMPARE(stack.top(), root);
+    }
+
+    // The bar's round buttons draw their own states: a light disc under the
+    // pointer, a stronger one while pressed, a ring while focused.
+    void barButtonsDrawTheirStates()
+    {
+        AppBar bar;
+        bar.resize(300, Theme::kAppBarHeight);
+        QToolButton *button = bar.addIconAction(Icons::kSearch, QStringLiteral("搜索"));
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        // Inside the disc, left of the icon.
+        const auto shade = [&] {
+            const QImage image = bar.grab().toImage();
+            return image.pixelColor(button->geometry().topLeft() + QPoint(8, button->height() / 2)).lightness();
+        };
+        const int plain = shade();
+        QCOMPARE(QColor(bar.grab().toImage().pixel(1, 1)), Theme::kPrimary);
+        button->setAttribute(Qt::WA_UnderMouse);
+        const int hovered = shade();
+        button->setDown(true);
+        const int pressed = shade();
+        QVERIFY2(plain < hovered && hovered < pressed, qPrintable(QStringLiteral("%1 %2 %3").arg(plain).arg(hovered).arg(pressed)));
+        button->setDown(false);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        QApplication::setActiveWindow(&bar);
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        // The ring: the disc's edge at the left, half way down.
+        const QImage ringed = bar.grab().toImage();
+        QVERIFY(QColor(ringed.pixel(button->geometry().left() + 1, button->geometry().center().y())).lightness() > plain + 60);
     }
 
     void aPageDeletedWhileItSlidesLeavesTheStack()

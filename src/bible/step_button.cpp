@@ -1,0 +1,52 @@
+#include "step_button.h"
+
+#include "shell/theme.h"
+
+#include <QPainter>
+
+namespace {
+
+// Around the text: 4 px to either side, 3 px above and below.
+constexpr int kPadX = 4;
+constexpr int kPadY = 3;
+constexpr qreal kRadius = 2;
+
+} // namespace
+
+StepButton::StepButton(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void StepButton::setLeads(bool leads)
+{
+    if (leads == m_leads)
+        return;
+    m_leads = leads;
+    update();
+}
+
+QSize StepButton::sizeHint() const
+{
+    // The text's own box, as a push button measures it: with Chinese text it
+    // is as tall as the fallback font's lines, not the main font's.
+    return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(2 * kPadX, 2 * kPadY);
+}
+
+QSize StepButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void StepButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_leads ? Theme::kMain : Theme::kDisabledGrey);
+    p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
