@@ -38,8 +38,8 @@ void loadShippedFonts()
     {
         const char *family;
         const char *files[2];
-    } shipped[] = {{"Noto Sans", {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}},
-                   {"Noto Sans CJK SC", {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}}};
+    } shipped[] = {{Theme::kLatinFamily, {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}},
+                   {Theme::kChineseFamily, {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}}};
     for (const auto &font : shipped) {
         if (QFontDatabase::hasFamily(QLatin1String(font.family)))
             continue;
@@ -61,9 +61,9 @@ void MyApp::applyApplicationSettings()
     // costs nothing; added at the first icon's paint, it would throw away
     // every font loaded for the screen until then.
     Icons::fontFamily();
-    QFont font(QStringLiteral("Noto Sans"));
+    QFont font(QString::fromLatin1(Theme::kLatinFamily));
     // Chinese text falls back to Noto Sans CJK SC.
-    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(Theme::fontFamilies());
     font.setPixelSize(14);
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);

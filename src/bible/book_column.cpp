@@ -79,16 +79,16 @@ public:
         painter->setPen(QPen(m_base, 1));
         painter->drawRect(box.adjusted(0, 0, -1, -1));
         painter->setPen(selected ? kAmberAccent : m_base);
-        QFont shortFont = option.font;
-        painter->setFont(shortFont);
+        painter->setFont(Theme::fontForText(option.font, entry.shortName));
         const QRect top(box.left() + 2, box.top() + 2, box.width() - 4, 20);
         painter->drawText(top, Qt::AlignCenter, entry.shortName);
         QFont fullFont = option.font;
         fullFont.setPixelSize(11);
-        painter->setFont(fullFont);
         const QRect bottom(box.left() + 2, box.top() + 21, box.width() - 4, 16);
-        painter->drawText(bottom, Qt::AlignCenter,
-                          QFontMetrics(fullFont).elidedText(entry.fullName, Qt::ElideRight, bottom.width()));
+        const QString fullName = QFontMetrics(Theme::fontForText(fullFont, entry.fullName))
+                                     .elidedText(entry.fullName, Qt::ElideRight, bottom.width());
+        painter->setFont(Theme::fontForText(fullFont, fullName));
+        painter->drawText(bottom, Qt::AlignCenter, fullName);
         if (option.state & QStyle::State_HasFocus) {
             // The keyboard's place: a ring in the main colour inside the
             // border, seen on the selected fill as on white.
@@ -168,10 +168,10 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     QLabel *title = m_heading;
-    QFont font = title->font();
-    font.setPixelSize(16);
-    font.setBold(true);
-    title->setFont(font);
+    m_headingFont = title->font();
+    m_headingFont.setPixelSize(16);
+    m_headingFont.setBold(true);
+    title->setFont(Theme::fontForText(m_headingFont, heading));
     title->setAlignment(Qt::AlignCenter);
     QPalette pal = title->palette();
     pal.setColor(QPalette::WindowText, base);
@@ -211,6 +211,7 @@ void BookColumn::setSelectedEntry(int entry)
 
 void BookColumn::setHeading(const QString &heading)
 {
+    m_heading->setFont(Theme::fontForText(m_headingFont, heading));
     m_heading->setText(heading);
 }
 

@@ -32,7 +32,7 @@ QSize StepButton::sizeHint() const
 {
     // The text's own box, as a push button measures it: with Chinese text it
     // is as tall as the fallback font's lines, not the main font's.
-    return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(2 * kPadX, 2 * kPadY);
+    return QFontMetrics(Theme::fontForText(font(), text())).size(Qt::TextShowMnemonic, text()) + QSize(2 * kPadX, 2 * kPadY);
 }
 
 QSize StepButton::minimumSizeHint() const
@@ -48,5 +48,6 @@ void StepButton::paintEvent(QPaintEvent *)
     p.setBrush(m_leads ? Theme::kMain : Theme::kDisabledGrey);
     p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
     p.setPen(Qt::white);
+    p.setFont(Theme::fontForText(font(), text()));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }

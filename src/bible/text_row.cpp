@@ -1,5 +1,7 @@
 #include "text_row.h"
 
+#include "shell/theme.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -14,7 +16,29 @@ TextRow::TextRow(const QString &text, const QFont &font, const QColor &color, co
     , m_layout(std::make_shared<QTextLayout>(text, font))
 {
     QList<QTextLayout::FormatRange> formats;
-    formats.reserve(spans.size());
+    // Each stretch of Chinese characters names the Chinese face first: they
+    // are drawn from it either way, and the Latin face is not asked for each
+    // of them (the spans below set no family, so both apply).
+    const QStringList chineseFamilies = Theme::chineseFirst(font).families();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype start = i;
+        while (i < text.size()) {
+            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+            if (!Theme::isChinese(c))
+                break;
+            i += pair ? 2 : 1;
+        }
+        if (i > start) {
+            QTextLayout::FormatRange range;
+            range.start = int(start);
+            range.length = int(i - start);
+            range.format.setFontFamilies(chineseFamilies);
+            formats.append(range);
+        } else {
+            ++i;
+        }
+    }
     for (const Span &span : spans) {
         QTextLayout::FormatRange range;
         range.start = span.start;

@@ -135,7 +135,7 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     c.verse.layout(width);
     c.hasTitle = !item.title.isEmpty();
     if (c.hasTitle) {
-        c.title = TextRow(item.title, sizedFont(m_fontSize + 2, true), Theme::textPrimary(), {});
+        c.title = TextRow(item.title, Theme::fontForText(sizedFont(m_fontSize + 2, true), item.title), Theme::textPrimary(), {});
         c.title.layout(width);
     }
     c.selected = item.selected;
@@ -164,7 +164,9 @@ QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
     const int lines = qMax(1, int((item.text.size() + perLine - 1) / perLine));
     double height = lines * metrics.lineSpacing() + kVerseSpaceBelow;
     if (!item.title.isEmpty())
-        height += kTitleSpaceAbove + QFontMetricsF(sizedFont(m_fontSize + 2, true)).lineSpacing() + kTitleSpaceBelow;
+        height += kTitleSpaceAbove
+            + QFontMetricsF(Theme::fontForText(sizedFont(m_fontSize + 2, true), item.title)).lineSpacing()
+            + kTitleSpaceBelow;
     return QSize(int(width) + 2 * kSidePadding, int(std::ceil(height)));
 }
 

@@ -100,6 +100,43 @@ QPushButton#previousPage[looksEnabled="true"], QPushButton#nextPage[looksEnabled
         .replace(QLatin1String("@LINK_ON_DARK@"), kLinkOnDark.name());
 }
 
+QStringList fontFamilies()
+{
+    return {QString::fromLatin1(kLatinFamily), QString::fromLatin1(kChineseFamily)};
+}
+
+bool isChinese(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x2FFF) // radicals, description characters
+        || (c >= 0x3000 && c <= 0x33FF) // symbols and punctuation, kana, bopomofo, enclosed
+        || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) // ideographs
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) // compatibility
+        || (c >= 0xFF00 && c <= 0xFFEF) // full-width forms
+        || (c >= 0x20000 && c <= 0x3FFFF); // ideographs beyond the first plane
+}
+
+bool isChineseOnly(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char32_t c : text.toUcs4()) {
+        if (!isChinese(c))
+            return false;
+    }
+    return true;
+}
+
+QFont chineseFirst(QFont font)
+{
+    font.setFamilies({QString::fromLatin1(kChineseFamily), QString::fromLatin1(kLatinFamily)});
+    return font;
+}
+
+QFont fontForText(const QFont &font, QStringView text)
+{
+    return isChineseOnly(text) ? chineseFirst(font) : font;
+}
+
 void wearStyleSheet(QWidget *root)
 {
     static const QString sheet = styleSheet();

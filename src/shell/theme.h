@@ -3,7 +3,10 @@
 #include "utils/app_config.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 class QWidget;
 
@@ -36,6 +39,26 @@ inline const QColor kModalVeil(0, 0, 0, 138);
 inline const QColor kAlertVeil(0, 0, 0, 102);
 
 inline constexpr int kAppBarHeight = 56;
+
+// The application's font: Noto Sans, and Noto Sans CJK SC for the
+// characters it lacks (all of the Chinese ones).
+inline constexpr auto kLatinFamily = "Noto Sans";
+inline constexpr auto kChineseFamily = "Noto Sans CJK SC";
+QStringList fontFamilies();
+// Whether a character is of the Chinese blocks (ideographs, radicals, CJK
+// symbols and punctuation, kana, bopomofo, full-width forms), none of which
+// Noto Sans has.
+bool isChinese(char32_t c);
+// Whether every character of text is; false for an empty text.
+bool isChineseOnly(QStringView text);
+// The font with the Chinese face named first.
+QFont chineseFirst(QFont font);
+// The font for drawing text: for a Chinese-only text, font with the Chinese
+// face named first. Its characters come from that face either way; named
+// first, the Latin face is neither asked for each of them nor loaded at a
+// size and weight that shows nothing else, and the text's lines keep their
+// height. Any other text keeps font as it is.
+QFont fontForText(const QFont &font, QStringView text);
 
 // Black at 87 % opacity: body text.
 inline QColor textPrimary() { return QColor(0, 0, 0, 222); }
