@@ -139,6 +139,39 @@ private:
     int m_fd = -1;
 };
 
+// Looks up and loads the SQLite driver (its plugin found, its library
+// loaded: about 1.5 ms) on a thread of its own, from construction to
+// destruction, the first time in a run; later opens find it loaded.
+class DriverLoaded
+{
+public:
+    DriverLoaded()
+    {
+        static std::atomic<bool> loaded{false};
+        if (loaded.exchange(true))
+            return;
+        try {
+            m_thread = std::thread([] {
+                const QString name = QStringLiteral("bible-driver");
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                QSqlDatabase::removeDatabase(name);
+            });
+        } catch (const std::system_error &) {
+            // The first open loads it.
+        }
+    }
+    ~DriverLoaded()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    DriverLoaded(const DriverLoaded &) = delete;
+    DriverLoaded &operator=(const DriverLoaded &) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 // Runs the statements on path, stopping at the first failure.
 BibleDatabase::Outcome openAndRun(const QString &path, const QList<BibleDatabase::Statement> &statements)
 {
@@ -251,6 +284,9 @@ BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QSt
 {
     Outcome outcome;
     {
+        // The run's first install loads the SQLite driver while the copy is
+        // being written, and is done with it before the open below.
+        const DriverLoaded driver;
         // A fresh copy at every start: the old one goes first, and a folder
         // that cannot be made shows up as a failed write below.
         const FreedLater old(target);
