@@ -86,6 +86,10 @@ private Q_SLOTS:
         QTest::newRow("long CJK run") << QString(300, QChar(0x6587)) << 0;
         QTest::newRow("mixed scripts") << QStringLiteral("名字 name ").repeated(40) + QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ").repeated(20) << 0;
         QTest::newRow("larger highlight at the start") << QString(200, QLatin1Char('x')) << 150;
+        // Chinese stretches name their own face; these meet digits, dashes and
+        // ideographs beyond the first plane, and a larger highlight.
+        QTest::newRow("verse-like mix") << QStringLiteral("12 起初，　神――创造𠀀天地。…").repeated(20) << 0;
+        QTest::newRow("larger highlight over Chinese") << QStringLiteral("神的灵运行在水面上").repeated(25) << 100;
     }
 
     void longTextStaysInsideItsRow()

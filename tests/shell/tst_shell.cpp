@@ -170,6 +170,37 @@ private Q_SLOTS:
         QVERIFY(QColor(ringed.pixel(button->geometry().left() + 1, button->geometry().center().y())).lightness() > plain + 60);
     }
 
+    // Only text that Noto Sans has none of names the Chinese face first, so
+    // every character keeps the face it is drawn from; size and weight stay.
+    void chineseTextNamesTheChineseFaceFirst_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("ideographs and full-width punctuation") << QStringLiteral("起初，神创造天地。") << true;
+        QTest::newRow("ideographic space, kana dot") << QStringLiteral("　土八・该隐") << true;
+        QTest::newRow("beyond the first plane") << QStringLiteral("𠀀𪚥") << true;
+        QTest::newRow("a verse number") << QStringLiteral("1 起初") << false;
+        QTest::newRow("a dash both faces have") << QStringLiteral("神――人") << false;
+        QTest::newRow("a Latin title") << QStringLiteral("你真伟大 How Great Thou Art") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void chineseTextNamesTheChineseFaceFirst()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, chinese);
+        QFont font;
+        font.setFamilies(Theme::fontFamilies());
+        font.setPixelSize(15);
+        font.setBold(true);
+        const QFont chosen = Theme::fontForText(font, text);
+        QCOMPARE(Theme::isChineseOnly(text), chinese);
+        QCOMPARE(chosen.families().value(0), QString::fromLatin1(chinese ? Theme::kChineseFamily : Theme::kLatinFamily));
+        QCOMPARE(chosen.families().size(), 2);
+        QCOMPARE(chosen.pixelSize(), 15);
+        QVERIFY(chosen.bold());
+    }
+
     void aPageDeletedWhileItSlidesLeavesTheStack()
     {
         auto stack = std::make_unique<PageStack>();
