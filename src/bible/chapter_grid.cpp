@@ -72,8 +72,7 @@ void ChapterGrid::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const ChapterGridLayout layout = ChapterGridLayout::forWidth(width());
     const QColor main = Theme::kMain;
-    QFont font = this->font();
-    p.setFont(font);
+    p.setFont(Theme::withFace(font(), Theme::Face::Latin)); // the chapter numbers
     for (int i = 0; i < m_count; ++i) {
         const QRectF cell = layout.cellRect(i);
         const bool selected = i + 1 == m_selected;

@@ -16,28 +16,31 @@ TextRow::TextRow(const QString &text, const QFont &font, const QColor &color, co
     , m_layout(std::make_shared<QTextLayout>(text, font))
 {
     QList<QTextLayout::FormatRange> formats;
-    // Each stretch of Chinese characters names the Chinese face first: they
-    // are drawn from it either way, and the Latin face is not asked for each
-    // of them (the spans below set no family, so both apply).
-    const QStringList chineseFamilies = Theme::chineseFirst(font).families();
+    // Each stretch that one face draws whole (Chinese, or ASCII such as the
+    // verse number) names only that face: its characters are drawn from it
+    // either way (see Theme::fontForText). The spans below set no family, so
+    // both apply.
+    const QStringList chinese = Theme::withFace(font, Theme::Face::Chinese).families();
+    const QStringList latin = Theme::withFace(font, Theme::Face::Latin).families();
+    const auto faceAt = [&text](qsizetype i, qsizetype *length) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        *length = pair ? 2 : 1;
+        return Theme::faceOf(pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode()));
+    };
     for (qsizetype i = 0; i < text.size();) {
+        qsizetype step = 1;
+        const Theme::Face face = faceAt(i, &step);
         const qsizetype start = i;
-        while (i < text.size()) {
-            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-            const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-            if (!Theme::isChinese(c))
-                break;
-            i += pair ? 2 : 1;
-        }
-        if (i > start) {
-            QTextLayout::FormatRange range;
-            range.start = int(start);
-            range.length = int(i - start);
-            range.format.setFontFamilies(chineseFamilies);
-            formats.append(range);
-        } else {
-            ++i;
-        }
+        i += step;
+        while (i < text.size() && faceAt(i, &step) == face)
+            i += step;
+        if (face == Theme::Face::Other)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = int(start);
+        range.length = int(i - start);
+        range.format.setFontFamilies(face == Theme::Face::Chinese ? chinese : latin);
+        formats.append(range);
     }
     for (const Span &span : spans) {
         QTextLayout::FormatRange range;

@@ -150,8 +150,8 @@ double VerseDelegate::textWidth(const QRect &itemRect) const
 
 int VerseDelegate::minimalRowHeight() const
 {
-    // A verse has at least one line of text.
-    return int(QFontMetricsF(sizedFont(m_fontSize)).ascent()) + kVerseSpaceBelow;
+    // A verse has at least one line of text, and its lines hold Chinese.
+    return int(QFontMetricsF(Theme::withFace(sizedFont(m_fontSize), Theme::Face::Chinese)).ascent()) + kVerseSpaceBelow;
 }
 
 QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
@@ -159,7 +159,7 @@ QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
     // Han characters are about one em wide.
     const auto *model = static_cast<const VerseListModel *>(index.model());
     const VerseListModel::Item &item = model->item(index.row());
-    const QFontMetricsF metrics(sizedFont(m_fontSize));
+    const QFontMetricsF metrics(Theme::withFace(sizedFont(m_fontSize), Theme::Face::Chinese));
     const int perLine = qMax(1, int(width / qMax(1.0, metrics.height())));
     const int lines = qMax(1, int((item.text.size() + perLine - 1) / perLine));
     double height = lines * metrics.lineSpacing() + kVerseSpaceBelow;

@@ -105,36 +105,42 @@ QStringList fontFamilies()
     return {QString::fromLatin1(kLatinFamily), QString::fromLatin1(kChineseFamily)};
 }
 
-bool isChinese(char32_t c)
+Face faceOf(char32_t c)
 {
-    return (c >= 0x2E80 && c <= 0x2FFF) // radicals, description characters
+    if (c >= 0x20 && c <= 0x7E)
+        return Face::Latin;
+    const bool chinese = (c >= 0x2E80 && c <= 0x2FFF) // radicals, description characters
         || (c >= 0x3000 && c <= 0x33FF) // symbols and punctuation, kana, bopomofo, enclosed
         || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) // ideographs
         || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) // compatibility
         || (c >= 0xFF00 && c <= 0xFFEF) // full-width forms
         || (c >= 0x20000 && c <= 0x3FFFF); // ideographs beyond the first plane
+    return chinese ? Face::Chinese : Face::Other;
 }
 
-bool isChineseOnly(QStringView text)
+Face faceOf(QStringView text)
 {
-    if (text.isEmpty())
-        return false;
-    for (const char32_t c : text.toUcs4()) {
-        if (!isChinese(c))
-            return false;
+    const QList<uint> characters = text.toUcs4();
+    if (characters.isEmpty())
+        return Face::Other;
+    const Face face = faceOf(char32_t(characters.first()));
+    for (const uint c : characters) {
+        if (faceOf(char32_t(c)) != face)
+            return Face::Other;
     }
-    return true;
+    return face;
 }
 
-QFont chineseFirst(QFont font)
+QFont withFace(QFont font, Face face)
 {
-    font.setFamilies({QString::fromLatin1(kChineseFamily), QString::fromLatin1(kLatinFamily)});
+    if (face != Face::Other)
+        font.setFamilies({QString::fromLatin1(face == Face::Chinese ? kChineseFamily : kLatinFamily)});
     return font;
 }
 
 QFont fontForText(const QFont &font, QStringView text)
 {
-    return isChineseOnly(text) ? chineseFirst(font) : font;
+    return withFace(font, faceOf(text));
 }
 
 void wearStyleSheet(QWidget *root)

@@ -45,19 +45,23 @@ inline constexpr int kAppBarHeight = 56;
 inline constexpr auto kLatinFamily = "Noto Sans";
 inline constexpr auto kChineseFamily = "Noto Sans CJK SC";
 QStringList fontFamilies();
-// Whether a character is of the Chinese blocks (ideographs, radicals, CJK
-// symbols and punctuation, kana, bopomofo, full-width forms), none of which
-// Noto Sans has.
-bool isChinese(char32_t c);
-// Whether every character of text is; false for an empty text.
-bool isChineseOnly(QStringView text);
-// The font with the Chinese face named first.
-QFont chineseFirst(QFont font);
-// The font for drawing text: for a Chinese-only text, font with the Chinese
-// face named first. Its characters come from that face either way; named
-// first, the Latin face is neither asked for each of them nor loaded at a
-// size and weight that shows nothing else, and the text's lines keep their
-// height. Any other text keeps font as it is.
+// The face a character is drawn from under the application's font: the
+// Chinese blocks (ideographs, radicals, CJK symbols and punctuation, kana,
+// bopomofo, full-width forms), none of which Noto Sans has, from Noto Sans
+// CJK SC; printable ASCII from Noto Sans; anything else as the toolkit
+// chooses (Noto Sans first, the system's fallbacks after).
+enum class Face { Chinese, Latin, Other };
+Face faceOf(char32_t c);
+// The face that draws all of text; Other for an empty or a mixed text.
+Face faceOf(QStringView text);
+// font naming that one face only (Other: font itself).
+QFont withFace(QFont font, Face face);
+// The font for drawing text: for a text one face draws whole, font naming
+// only that face. Every character keeps the face it is drawn from; but the
+// toolkit neither asks another face for each of them nor loads one at a size
+// that shows nothing of it, and only a font that names a second family makes
+// it sort the system's fonts for fallbacks (about 0.7 ms for each family,
+// style and script). A mixed text keeps font as it is.
 QFont fontForText(const QFont &font, QStringView text);
 
 // Black at 87 % opacity: body text.

@@ -170,33 +170,35 @@ private Q_SLOTS:
         QVERIFY(QColor(ringed.pixel(button->geometry().left() + 1, button->geometry().center().y())).lightness() > plain + 60);
     }
 
-    // Only text that Noto Sans has none of names the Chinese face first, so
-    // every character keeps the face it is drawn from; size and weight stay.
-    void chineseTextNamesTheChineseFaceFirst_data()
+    // A text that one face draws whole names only that face, so every
+    // character keeps the face it is drawn from; size and weight stay, and a
+    // mixed text keeps both families.
+    void aTextDrawnByOneFaceNamesOnlyThatFace_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("chinese");
-        QTest::newRow("ideographs and full-width punctuation") << QStringLiteral("起初，神创造天地。") << true;
-        QTest::newRow("ideographic space, kana dot") << QStringLiteral("　土八・该隐") << true;
-        QTest::newRow("beyond the first plane") << QStringLiteral("𠀀𪚥") << true;
-        QTest::newRow("a verse number") << QStringLiteral("1 起初") << false;
-        QTest::newRow("a dash both faces have") << QStringLiteral("神――人") << false;
-        QTest::newRow("a Latin title") << QStringLiteral("你真伟大 How Great Thou Art") << false;
-        QTest::newRow("empty") << QString() << false;
+        QTest::addColumn<QStringList>("families");
+        const QStringList chinese{QString::fromLatin1(Theme::kChineseFamily)};
+        const QStringList latin{QString::fromLatin1(Theme::kLatinFamily)};
+        QTest::newRow("ideographs and full-width punctuation") << QStringLiteral("起初，神创造天地。") << chinese;
+        QTest::newRow("ideographic space, kana dot") << QStringLiteral("　土八・该隐") << chinese;
+        QTest::newRow("beyond the first plane") << QStringLiteral("𠀀𪚥") << chinese;
+        QTest::newRow("chapter numbers") << QStringLiteral("150") << latin;
+        QTest::newRow("a verse number") << QStringLiteral("1 起初") << Theme::fontFamilies();
+        QTest::newRow("a dash") << QStringLiteral("――") << Theme::fontFamilies();
+        QTest::newRow("a Latin title with Chinese") << QStringLiteral("你真伟大 How Great Thou Art") << Theme::fontFamilies();
+        QTest::newRow("empty") << QString() << Theme::fontFamilies();
     }
 
-    void chineseTextNamesTheChineseFaceFirst()
+    void aTextDrawnByOneFaceNamesOnlyThatFace()
     {
         QFETCH(QString, text);
-        QFETCH(bool, chinese);
+        QFETCH(QStringList, families);
         QFont font;
         font.setFamilies(Theme::fontFamilies());
         font.setPixelSize(15);
         font.setBold(true);
         const QFont chosen = Theme::fontForText(font, text);
-        QCOMPARE(Theme::isChineseOnly(text), chinese);
-        QCOMPARE(chosen.families().value(0), QString::fromLatin1(chinese ? Theme::kChineseFamily : Theme::kLatinFamily));
-        QCOMPARE(chosen.families().size(), 2);
+        QCOMPARE(chosen.families(), families);
         QCOMPARE(chosen.pixelSize(), 15);
         QVERIFY(chosen.bold());
     }
