@@ -146,8 +146,19 @@ QFont fontForText(const QFont &font, QStringView text)
 void wearStyleSheet(QWidget *root)
 {
     static const QString sheet = styleSheet();
-    if (root->styleSheet() != sheet)
-        root->setStyleSheet(sheet);
+    // Once in a tree: each widget that sets a sheet gets a style of its own,
+    // with its own parse of the sheet and its own caches.
+    for (const QWidget *above = root; above; above = above->parentWidget()) {
+        if (above->styleSheet() == sheet)
+            return;
+    }
+    // Parts made before root wore it (an overlay built with its page) take
+    // it from root from now on.
+    for (QWidget *part : root->findChildren<QWidget *>()) {
+        if (part->styleSheet() == sheet)
+            part->setStyleSheet(QString());
+    }
+    root->setStyleSheet(sheet);
 }
 
 void setSheetFlag(QWidget *widget, const char *name, bool value)

@@ -69,10 +69,12 @@ inline QColor textPrimary() { return QColor(0, 0, 0, 222); }
 
 // The style sheet of the screens, keyed on object names and properties.
 QString styleSheet();
-// Puts the sheet on a screen or an overlay that takes its look from it. The
-// window itself wears none: under a sheet every widget below it is sized and
-// drawn through the toolkit's style-sheet style, and the reader's own screen,
-// which draws its few looks itself, would pay for that at every start.
+// Puts the sheet on a screen or an overlay that takes its look from it,
+// unless a widget above it wears it already (parts below that wore it take
+// it from root instead). The window itself wears none: under a sheet every
+// widget below it is sized and drawn through the toolkit's style-sheet
+// style, and the reader's own screen, which draws its few looks itself,
+// would pay for that at every start.
 void wearStyleSheet(QWidget *root);
 // Sets a property that the sheet keys on, and restyles the widget when the
 // value changed (a style pass is not free: skipped when nothing changes).
