@@ -5,6 +5,7 @@
 #include "app/my_app.h"
 #include "shell/page.h"
 #include "shell/page_stack.h"
+#include "shell/side_drawer.h"
 #include "shell/theme.h"
 #include "shell/toast.h"
 #include "shell/toast_layer.h"
@@ -111,13 +112,20 @@ private Q_SLOTS:
         stack.show();
 
         Page *first = pageWithEditor(QStringLiteral("one"));
+        auto *builtWithThePage = new SideDrawer(first); // wears the sheet until the page does
+        QVERIFY(!builtWithThePage->styleSheet().isEmpty());
         NavigatorUtil::pushPage(root, first);
         Page *second = pageWithEditor(QStringLiteral("two"));
         NavigatorUtil::pushPage(first, second);
         QCOMPARE(stack.count(), 3);
-        // Pages above the root wear the sheet; the root does not.
+        // Pages above the root wear the sheet, once in their tree; the root
+        // does not.
         QVERIFY(first->style() != QApplication::style() && second->style() != QApplication::style());
         QCOMPARE(root->style(), QApplication::style());
+        QVERIFY(builtWithThePage->styleSheet().isEmpty());
+        QVERIFY(builtWithThePage->style() != QApplication::style());
+        const auto *builtLater = new SideDrawer(second);
+        QVERIFY(builtLater->styleSheet().isEmpty());
         QVERIFY(second->appBar()->findChild<QWidget *>(QStringLiteral("backButton"))->isVisibleTo(second));
         QTRY_VERIFY(!stack.isAnimating());
         QCOMPARE(second->pos(), QPoint(0, 0));
