@@ -115,7 +115,9 @@ public:
     explicit FreedLater(const QString &path)
     {
 #ifdef Q_OS_UNIX
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        // Never waits (a pipe put in its place) and never follows a link
+        // (removing the link frees nothing).
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
 #else
         Q_UNUSED(path); // elsewhere an open file cannot be removed
 #endif

@@ -9,6 +9,7 @@
 #include "utils/utils.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -17,6 +18,10 @@
 
 #include <limits>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 // The reader's database operations: installing the asset, the chapter and
 // keyword statements, their failures and overlapping loads.
@@ -128,6 +133,22 @@ private Q_SLOTS:
         QVERIFY(startedState());
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"asset_bible.db"});
         QCOMPARE(readAll(installed), readAll(m_asset));
+
+#ifdef Q_OS_UNIX
+        // Whatever stands in its place goes too, without holding the start up:
+        // a pipe (opening one to read would wait for a writer), a link.
+        QVERIFY(QFile::remove(installed));
+        QCOMPARE(::mkfifo(QFile::encodeName(installed).constData(), 0600), 0);
+        QVERIFY(startedState());
+        QVERIFY(QFileInfo(installed).isFile());
+        QCOMPARE(readAll(installed), readAll(m_asset));
+        QVERIFY(QFile::remove(installed));
+        QVERIFY(QFile::link(m_asset, installed));
+        QVERIFY(startedState());
+        QVERIFY(!QFileInfo(installed).isSymLink());
+        QCOMPARE(readAll(installed), readAll(m_asset));
+        QCOMPARE(readAll(m_asset).size(), QFileInfo(m_asset).size()); // the asset itself untouched
+#endif
     }
 
     // The load begun at program start, before the reader exists: the reader
