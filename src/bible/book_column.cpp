@@ -168,10 +168,11 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     QLabel *title = m_heading;
-    m_headingFont = title->font();
-    m_headingFont.setPixelSize(16);
-    m_headingFont.setBold(true);
-    title->setFont(Theme::fontForText(m_headingFont, heading));
+    QFont font = title->font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    title->setFont(font);
+    Theme::setLabelText(title, heading);
     title->setAlignment(Qt::AlignCenter);
     QPalette pal = title->palette();
     pal.setColor(QPalette::WindowText, base);
@@ -211,8 +212,7 @@ void BookColumn::setSelectedEntry(int entry)
 
 void BookColumn::setHeading(const QString &heading)
 {
-    m_heading->setFont(Theme::fontForText(m_headingFont, heading));
-    m_heading->setText(heading);
+    Theme::setLabelText(m_heading, heading);
 }
 
 QString BookColumn::heading() const

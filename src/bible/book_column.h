@@ -3,7 +3,6 @@
 #include "bible/bible_rows.h"
 
 #include <QAbstractListModel>
-#include <QFont>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -46,5 +45,4 @@ private:
     Delegate *m_delegate;
     QListView *m_list;
     QLabel *m_heading;
-    QFont m_headingFont; // its size and weight, before its text picks the face
 };

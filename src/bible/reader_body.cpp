@@ -66,10 +66,10 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     auto *column = new QVBoxLayout(pane);
     column->setContentsMargins(6, 0, 6, 0);
     column->setSpacing(4);
-    m_bookNameFont = m_bookName->font();
-    m_bookNameFont.setPixelSize(15);
-    m_bookNameFont.setBold(true);
-    m_bookName->setFont(m_bookNameFont);
+    QFont nameFont = m_bookName->font();
+    nameFont.setPixelSize(15);
+    nameFont.setBold(true);
+    m_bookName->setFont(nameFont);
     QPalette namePalette = m_bookName->palette();
     namePalette.setColor(QPalette::WindowText, Theme::kSecondaryText);
     m_bookName->setPalette(namePalette);
@@ -138,9 +138,7 @@ void ReaderBody::showPlace()
     const int entry = int(s.volumeSN() - 1);
     m_old->setSelectedEntry(entry);
     m_new->setSelectedEntry(entry);
-    const QString name = s.bookList().value(entry).fullName;
-    m_bookName->setFont(Theme::fontForText(m_bookNameFont, name));
-    m_bookName->setText(name);
+    Theme::setLabelText(m_bookName, s.bookList().value(entry).fullName);
 
     const qint64 chapters = s.currentChapterCount();
     m_grid->setChapters(int(chapters), int(s.chapterSN()));

@@ -3,7 +3,6 @@
 #include "bible/script_choice.h"
 #include "bible/step_button.h"
 
-#include <QFont>
 #include <QWidget>
 
 class BibleHomePageState;
@@ -83,6 +82,5 @@ private:
     VerseListView *m_verses;
     StepButton *m_previous;
     StepButton *m_next;
-    QFont m_bookNameFont; // its size and weight, before its text picks the face
     qint64 m_gridVolume = 0;
 };

@@ -30,8 +30,7 @@ void StepButton::setLeads(bool leads)
 
 QSize StepButton::sizeHint() const
 {
-    // The text's own box, as a push button measures it: with Chinese text it
-    // is as tall as the fallback font's lines, not the main font's.
+    // The text's own box, as a push button measures it.
     return QFontMetrics(Theme::fontForText(font(), text())).size(Qt::TextShowMnemonic, text()) + QSize(2 * kPadX, 2 * kPadY);
 }
 

@@ -70,10 +70,10 @@ AppBar::AppBar(QWidget *parent)
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setTextFormat(Qt::PlainText); // titles come from the network
-    m_titleFont = m_title->font();
-    m_titleFont.setPixelSize(20);
-    m_titleFont.setWeight(QFont::Medium);
-    m_title->setFont(m_titleFont);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
     m_layout->addSpacing(12);
     m_layout->addWidget(m_title, 1);
 
@@ -85,8 +85,7 @@ AppBar::AppBar(QWidget *parent)
 
 void AppBar::setTitle(const QString &title)
 {
-    m_title->setFont(Theme::fontForText(m_titleFont, title));
-    m_title->setText(title);
+    Theme::setLabelText(m_title, title);
 }
 
 QString AppBar::title() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -47,7 +46,6 @@ private:
     QHBoxLayout *m_leadingLayout = nullptr;
     QToolButton *m_back = nullptr;
     QLabel *m_title = nullptr;
-    QFont m_titleFont; // the title's size and weight, before its text picks the face
     QWidget *m_titleWidget = nullptr;
     QHBoxLayout *m_actions = nullptr;
     QColor m_background;

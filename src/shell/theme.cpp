@@ -1,5 +1,6 @@
 #include "theme.h"
 
+#include <QLabel>
 #include <QStyle>
 #include <QWidget>
 
@@ -141,6 +142,14 @@ QFont withFace(QFont font, Face face)
 QFont fontForText(const QFont &font, QStringView text)
 {
     return withFace(font, faceOf(text));
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    QFont font = label->font();
+    font.setFamilies(fontFamilies()); // as the last text may have left them
+    label->setFont(fontForText(font, text));
+    label->setText(text);
 }
 
 void wearStyleSheet(QWidget *root)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+class QLabel;
 class QWidget;
 
 // The application's look: its colours and sizes, and the one style sheet
@@ -63,6 +64,9 @@ QFont withFace(QFont font, Face face);
 // it sort the system's fonts for fallbacks (about 0.7 ms for each family,
 // style and script). A mixed text keeps font as it is.
 QFont fontForText(const QFont &font, QStringView text);
+// Shows text on a label in the label's font (its size and weight) with the
+// face picked for that text by fontForText.
+void setLabelText(QLabel *label, const QString &text);
 
 // Black at 87 % opacity: body text.
 inline QColor textPrimary() { return QColor(0, 0, 0, 222); }

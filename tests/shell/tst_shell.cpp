@@ -209,6 +209,15 @@ private Q_SLOTS:
         QCOMPARE(chosen.families(), families);
         QCOMPARE(chosen.pixelSize(), 15);
         QVERIFY(chosen.bold());
+
+        // A label shown a Chinese title first picks its face again for the next.
+        QLabel label;
+        label.setFont(font);
+        Theme::setLabelText(&label, QStringLiteral("圣经和合本"));
+        Theme::setLabelText(&label, text);
+        QCOMPARE(label.text(), text);
+        QCOMPARE(label.font().families(), families);
+        QCOMPARE(label.font().pixelSize(), 15);
     }
 
     void aPageDeletedWhileItSlidesLeavesTheStack()
