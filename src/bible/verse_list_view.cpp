@@ -148,10 +148,9 @@ double VerseDelegate::textWidth(const QRect &itemRect) const
     return qMax(1, (m_viewport ? m_viewport->width() : itemRect.width()) - 2 * kSidePadding);
 }
 
-int VerseDelegate::minimalRowHeight() const
+int VerseDelegate::measuredHeight(const QModelIndex &index) const
 {
-    // A verse has at least one line of text, and its lines hold Chinese.
-    return int(QFontMetricsF(Theme::withFace(sizedFont(m_fontSize), Theme::Face::Chinese)).ascent()) + kVerseSpaceBelow;
+    return measuredSize(index, textWidth(QRect())).height();
 }
 
 QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
@@ -175,6 +174,11 @@ QSize VerseDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIn
     const double width = textWidth(option.rect);
     if (index.row() >= m_measuredRows)
         return estimatedSize(index, width);
+    return measuredSize(index, width);
+}
+
+QSize VerseDelegate::measuredSize(const QModelIndex &index, double width) const
+{
     const Cached &c = cached(index, width);
     double height = c.verse.height() + kVerseSpaceBelow;
     if (c.hasTitle)
@@ -274,6 +278,13 @@ void VerseListView::applyPendingTop()
         m_pendingTopVerse = 0; // not in this chapter
         return;
     }
+    if (m_measureRest && rowsShownFirst() > m_delegate->measuredRows()) {
+        // Asked for after the first layout: the rows down to the verse and
+        // the screen below it are measured first, or it would be scrolled to
+        // by estimated heights. The layout comes back here, measured.
+        doItemsLayout();
+        return;
+    }
     const QRect rect = visualRect(m_model->index(row));
     if (!rect.isValid())
         return; // not laid out yet
@@ -295,18 +306,24 @@ int VerseListView::rowOfVerse(qint64 verse) const
 
 // A new chapter's first layout measures the rows down to the bottom of what
 // it can show first: the rows above the top one (the stored or asked-for
-// verse, or the scroll position) and enough below it to fill the viewport.
+// verse, or the scroll position) and those that fill the viewport below it.
 // The rows further down get estimated heights, and are measured by a second
 // layout after the first paint, which keeps the top row where it is. A long
-// chapter's first frame then waits only for the rows it shows.
+// chapter's first frame then waits only for the rows it shows. Until that
+// paint, every layout measures what it shows again: the viewport may have
+// grown, or narrowed as the scroll bar came in.
 void VerseListView::doItemsLayout()
 {
-    if (m_measureShownFirst && isVisible() && viewport()->height() > 0) {
+    const bool first = m_measureShownFirst;
+    if ((first || m_measureRest) && isVisible() && viewport()->height() > 0) {
         m_measureShownFirst = false;
         const int rows = rowsShownFirst();
         if (rows < m_model->rowCount()) {
-            m_delegate->setMeasuredRows(rows);
+            m_delegate->setMeasuredRows(first ? rows : qMax(rows, m_delegate->measuredRows()));
             m_measureRest = true;
+        } else {
+            m_delegate->setMeasuredRows(std::numeric_limits<int>::max());
+            m_measureRest = false;
         }
     }
     QListView::doItemsLayout();
@@ -314,15 +331,20 @@ void VerseListView::doItemsLayout()
 
 int VerseListView::rowsShownFirst() const
 {
-    // No row is shorter than the minimal height: no more rows than this lie
-    // above the scroll position, or fit in the viewport. Two more make the
-    // measured rows taller than the viewport whenever the chapter is, so the
+    // Measured from the chapter's start, at the width they are shown at,
+    // until one reaches past the bottom of the viewport: the measured rows
+    // are then taller than the viewport whenever the chapter is, so the
     // scroll bar is in place from the first paint.
-    const int minimal = qMax(1, m_delegate->minimalRowHeight());
-    int top = qMax(verticalScrollBar()->value(), m_chapterScroll) / minimal;
-    if (m_pendingTopVerse > 0)
-        top = qMax(top, rowOfVerse(m_pendingTopVerse));
-    return top + viewport()->height() / minimal + 2;
+    const int count = m_model->rowCount();
+    const int topRow = m_pendingTopVerse > 0 ? rowOfVerse(m_pendingTopVerse) : 0;
+    int row = 0;
+    int y = 0;
+    for (; row < count && row < topRow; ++row)
+        y += m_delegate->measuredHeight(m_model->index(row));
+    const int bottom = qMax(y, qMax(verticalScrollBar()->value(), m_chapterScroll)) + viewport()->height();
+    for (; row < count && y <= bottom; ++row)
+        y += m_delegate->measuredHeight(m_model->index(row));
+    return row;
 }
 
 void VerseListView::layOutChapter(int scrolled)

@@ -75,8 +75,8 @@ public:
     // out their text (see VerseListView::doItemsLayout).
     void setMeasuredRows(int rows) { m_measuredRows = rows; }
     int measuredRows() const { return m_measuredRows; }
-    // No row is shorter than this.
-    int minimalRowHeight() const;
+    // A row's height with its text laid out, whatever the measured rows.
+    int measuredHeight(const QModelIndex &index) const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -99,6 +99,7 @@ private:
     double textWidth(const QRect &itemRect) const;
 
     QSize estimatedSize(const QModelIndex &index, double width) const;
+    QSize measuredSize(const QModelIndex &index, double width) const;
 
     double m_fontSize = 16.0;
     int m_hoveredRow = -1;

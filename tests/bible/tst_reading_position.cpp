@@ -31,6 +31,30 @@ QString positionText(qint64 book, qint64 chapter, qint64 verse, int format = Rea
         .arg(format).arg(book).arg(chapter).arg(verse);
 }
 
+// At the first paint of the verse list that shows rows: how many rows were
+// measured, and the row at the bottom of the viewport.
+class FirstVersePaint : public QObject
+{
+public:
+    FirstVersePaint() { qApp->installEventFilter(this); }
+
+    int measuredRows = -1;
+    int bottomRow = -1;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *view = watched->parent() ? qobject_cast<VerseListView *>(watched->parent()) : nullptr;
+        if (event->type() != QEvent::Paint || !view || watched != view->viewport() || view->verseModel()->rowCount() == 0)
+            return false;
+        qApp->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, event); // the paint, then what it showed
+        measuredRows = view->verseDelegate()->measuredRows();
+        const QModelIndex bottom = view->indexAt(QPoint(VerseDelegate::kSidePadding, view->viewport()->height() - 1));
+        bottomRow = bottom.isValid() ? bottom.row() : view->verseModel()->rowCount() - 1;
+        return true;
+    }
+};
+
 } // namespace
 
 // Where the reader opens: the stored place, read and checked, and the start
@@ -196,9 +220,10 @@ private Q_SLOTS:
     }
 
     // A long chapter's first layout measures only the rows down to the
-    // bottom of the first screen; the rest are measured right after the first
-    // paint, without moving the top verse, and the scroll range then spans
-    // the measured rows.
+    // bottom of the first screen (every row it shows, and no more than the
+    // one past the bottom, whichever width they were first laid out at); the
+    // rest are measured right after the first paint, without moving the top
+    // verse, and the scroll range then spans the measured rows.
     void rowsBelowTheFirstScreenAreMeasuredAfterIt_data()
     {
         QTest::addColumn<qint64>("verse");
@@ -210,8 +235,12 @@ private Q_SLOTS:
     {
         QFETCH(qint64, verse);
         await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(19, 119, verse)));
+        FirstVersePaint firstPaint;
         startApp();
         QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr && verses()->verseModel()->rowCount() == 176, 30000);
+        QTRY_VERIFY(firstPaint.measuredRows >= 0);
+        QVERIFY2(firstPaint.measuredRows > firstPaint.bottomRow && firstPaint.measuredRows <= firstPaint.bottomRow + 2,
+                 qPrintable(QStringLiteral("%1 rows measured, row %2 at the bottom").arg(firstPaint.measuredRows).arg(firstPaint.bottomRow)));
         QTRY_COMPARE(verses()->verseDelegate()->measuredRows(), std::numeric_limits<int>::max());
         QCOMPARE(verses()->topVerse(), verse);
         int height = 0;
