@@ -5,6 +5,7 @@
 #include "app/my_app.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/first_load.h"
+#include "bible/proper_names.h"
 #include "app/font_config_warm_up.h"
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
@@ -35,6 +36,8 @@ int runApplication(int argc, char *argv[], const std::function<void(MyApp &)> &o
     // database copy and the first chapter's queries run while the window is
     // being built, and the reader usually finds them done when it starts.
     FirstLoad::begin(PreferenceStore::instance().storedValues(), &BibleHomePageState::firstLoadWork);
+    // The reader's start fills its proper-name list first; read meanwhile.
+    ProperNames::readAhead();
     // The desktop entry's name: launchers group the window under its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::kAppId));
     fontConfig.wait();

@@ -69,14 +69,20 @@ QString BibleHomePageState::dataErrorText()
 
 void BibleHomePageState::start()
 {
-    start(ProperNames::persons(), ProperNames::places());
+    if (!m_started)
+        startWith(ProperNames::all());
 }
 
 void BibleHomePageState::start(const QStringList &persons, const QStringList &places)
 {
-    if (std::exchange(m_started, true))
-        return;
-    m_properNames = persons + places;
+    if (!m_started)
+        startWith(persons + places);
+}
+
+void BibleHomePageState::startWith(const QStringList &properNames)
+{
+    m_started = true;
+    m_properNames = properNames;
     Async::detach(_init());
 }
 

@@ -190,6 +190,7 @@ Q_SIGNALS:
     void verseScrollToTopRequested();
 
 private:
+    void startWith(const QStringList &properNames);
     class Busy;
     struct Chapter;
     // A job's outcome once it ran; nothing when the state went meanwhile or

@@ -1,6 +1,9 @@
 #include "proper_names.h"
 
 #include <QFile>
+#include <QtConcurrent>
+
+#include <utility>
 
 namespace {
 
@@ -20,6 +23,13 @@ QStringList readList(const QString &resource)
     return names;
 }
 
+// Touched on the GUI thread only; the future itself is shared with the worker.
+QFuture<QStringList> &readingAhead()
+{
+    static QFuture<QStringList> reading;
+    return reading;
+}
+
 } // namespace
 
 namespace ProperNames {
@@ -32,6 +42,19 @@ QStringList persons()
 QStringList places()
 {
     return readList(QStringLiteral(":/names/places.txt"));
+}
+
+QStringList all()
+{
+    QFuture<QStringList> reading = std::exchange(readingAhead(), QFuture<QStringList>());
+    if (reading.isValid())
+        return reading.result();
+    return persons() + places();
+}
+
+void readAhead()
+{
+    readingAhead() = QtConcurrent::run([] { return persons() + places(); });
 }
 
 } // namespace ProperNames

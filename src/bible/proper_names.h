@@ -7,4 +7,9 @@
 namespace ProperNames {
 QStringList persons();
 QStringList places();
+// Both lists, persons first.
+QStringList all();
+// Begins reading both lists on a worker; the next all() takes that reading
+// (waiting for its end if need be) instead of reading them itself.
+void readAhead();
 }

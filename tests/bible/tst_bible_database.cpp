@@ -1,6 +1,7 @@
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/first_load.h"
+#include "bible/proper_names.h"
 #include "bible/reader_preferences.h"
 #include "bible/reading_position.h"
 #include "bible/verse_list_view.h"
@@ -518,6 +519,30 @@ private Q_SLOTS:
         QCOMPARE(state.properNames(), (QStringList{"以利", "伯特利"}));
         QTRY_VERIFY_WITH_TIMEOUT(sizeAtFirstRebuild != 0, 10000);
         QCOMPARE(sizeAtFirstRebuild, expected);
+    }
+
+    // The start's list is the shipped persons list, then the places list,
+    // line for line: read at the start, or read ahead on a worker (taken by
+    // one start only; the next reads its own).
+    void theStartFillsTheShippedNameLists()
+    {
+        auto lines = [](const QString &file) {
+            QFile list(qEnvironmentVariable("PELMORA_CUV_DIR") + QLatin1Char('/') + file);
+            QStringList names;
+            if (list.open(QIODevice::ReadOnly | QIODevice::Text))
+                for (const QString &line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n')))
+                    if (!line.trimmed().isEmpty())
+                        names.append(line.trimmed());
+            return names;
+        };
+        const QStringList expected = lines(QStringLiteral("persons.txt")) + lines(QStringLiteral("places.txt"));
+        QVERIFY(expected.size() > 2000);
+        ProperNames::readAhead();
+        for (int i = 0; i < 2; ++i) {
+            BibleHomePageState state;
+            state.start();
+            QCOMPARE(state.properNames(), expected);
+        }
     }
 };
 
