@@ -230,10 +230,26 @@ VerseListView::VerseListView(QWidget *parent)
     viewport()->setAutoFillBackground(false); // the page shows through
 }
 
+void VerseListView::keepTopRow()
+{
+    // Rows wrap anew at another width or size: the reader keeps the verse at
+    // the top, not the scroll offset in pixels. (A chapter's first layouts
+    // place their top verse themselves.)
+    if (m_keptRow >= 0 || m_measureShownFirst || m_measureRest || m_pendingTopVerse > 0)
+        return;
+    const QModelIndex top = indexAt(QPoint(VerseDelegate::kSidePadding, 0));
+    if (!top.isValid())
+        return;
+    const QRect rect = visualRect(top);
+    m_keptRow = top.row();
+    m_keptFraction = rect.height() > 0 ? qBound(0.0, double(-rect.top()) / rect.height(), 1.0) : 0.0;
+}
+
 void VerseListView::setFontSize(double size)
 {
     if (size == m_delegate->fontSize())
         return;
+    keepTopRow();
     m_delegate->setFontSize(size);
     scheduleDelayedItemsLayout();
     viewport()->update();
@@ -248,6 +264,7 @@ void VerseListView::resetChapter()
     setHovered(-1);
     m_pendingTopVerse = 0;
     m_pendingTopPlaced = false;
+    m_keptRow = -1;
 }
 
 qint64 VerseListView::topVerse() const
@@ -327,6 +344,13 @@ void VerseListView::doItemsLayout()
         }
     }
     QListView::doItemsLayout();
+    if (m_keptRow >= 0 && !m_measureRest) {
+        const int row = std::exchange(m_keptRow, -1);
+        if (row < m_model->rowCount()) {
+            const QRect rect = visualRect(m_model->index(row));
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + rect.top() + qRound(m_keptFraction * rect.height()));
+        }
+    }
 }
 
 int VerseListView::rowsShownFirst() const
@@ -474,6 +498,8 @@ void VerseListView::resizeEvent(QResizeEvent *event)
     // Also called when only the viewport's width changes (scroll bar shown or
     // hidden): items are measured again at the width they are painted at.
     const bool widthChanged = event->size().width() != event->oldSize().width();
+    if (widthChanged)
+        keepTopRow();
     m_delegate->clearCache();
     QListView::resizeEvent(event);
     if (widthChanged)

@@ -157,6 +157,7 @@ private:
     void applyPendingTop();
     int rowOfVerse(qint64 verse) const;
     int rowsShownFirst() const;
+    void keepTopRow();
     void measureRest();
 
     VerseListModel *m_model;
@@ -168,5 +169,9 @@ private:
     bool m_measureShownFirst = false; // the next layout measures what it shows
     bool m_measureRest = false;       // rows left estimated, until a paint
     int m_chapterScroll = 0;          // where layOutChapter scrolls
+    // The top row, and how far into it the view was, when the width or the
+    // text size last changed: the relayout puts the view back there.
+    int m_keptRow = -1;
+    double m_keptFraction = 0;
     bool m_keyboardInUse = false;
 };

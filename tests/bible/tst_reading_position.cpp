@@ -256,6 +256,36 @@ private Q_SLOTS:
         QCOMPARE(verses()->topVerse(), verse);
     }
 
+    // Another width or text size wraps the rows anew; the verse at the top
+    // stays there, wider and back again, and with the view part-way into it.
+    void theTopVerseStaysWhenTheRowsWrapAnew()
+    {
+        await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(19, 119, 100)));
+        startApp();
+        QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr && verses()->verseModel()->rowCount() == 176, 30000);
+        QTRY_COMPARE(verses()->verseDelegate()->measuredRows(), std::numeric_limits<int>::max());
+        QTRY_COMPARE(verses()->topVerse(), 100);
+        for (const QSize size : {QSize(1280, 800), QSize(600, 500), QSize(900, 500)}) {
+            m_app->resize(size);
+            QTest::qWait(50); // the relayout for the new width
+            QTRY_COMPARE(verses()->topVerse(), 100);
+            QCOMPARE(verses()->visualRect(verses()->verseModel()->index(99)).top(), 0);
+        }
+        const QRect row = verses()->visualRect(verses()->verseModel()->index(99));
+        verses()->verticalScrollBar()->setValue(verses()->verticalScrollBar()->value() + row.height() / 2);
+        m_app->resize(QSize(600, 500));
+        QTest::qWait(50);
+        QTRY_COMPARE(verses()->topVerse(), 100);
+        const QRect narrow = verses()->visualRect(verses()->verseModel()->index(99));
+        QVERIFY2(narrow.top() < 0 && narrow.bottom() > 0, qPrintable(QStringLiteral("row at %1..%2").arg(narrow.top()).arg(narrow.bottom())));
+        // A larger or smaller text size does the same.
+        for (const double size : {20.0, 12.0}) {
+            state()->setFontSize(size);
+            QTest::qWait(50);
+            QTRY_COMPARE(verses()->topVerse(), 100);
+        }
+    }
+
     // A place that is not there, or a value that is no place: Genesis 1, and
     // a line that says why.
     void badPlacesOpenGenesis_data()
