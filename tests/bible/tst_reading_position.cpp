@@ -265,24 +265,31 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr && verses()->verseModel()->rowCount() == 176, 30000);
         QTRY_COMPARE(verses()->verseDelegate()->measuredRows(), std::numeric_limits<int>::max());
         QTRY_COMPARE(verses()->topVerse(), 100);
+        const QModelIndex verse100 = verses()->verseModel()->index(99);
+        // Laid out again for the new width: the rows span the viewport.
+        auto relaidOut = [this] {
+            return verses()->visualRect(verses()->verseModel()->index(0)).width() == verses()->viewport()->width();
+        };
         for (const QSize size : {QSize(1280, 800), QSize(600, 500), QSize(900, 500)}) {
             m_app->resize(size);
-            QTest::qWait(50); // the relayout for the new width
-            QTRY_COMPARE(verses()->topVerse(), 100);
-            QCOMPARE(verses()->visualRect(verses()->verseModel()->index(99)).top(), 0);
+            QTRY_VERIFY(relaidOut());
+            QCOMPARE(verses()->topVerse(), 100);
+            QCOMPARE(verses()->visualRect(verse100).top(), 0);
         }
-        const QRect row = verses()->visualRect(verses()->verseModel()->index(99));
-        verses()->verticalScrollBar()->setValue(verses()->verticalScrollBar()->value() + row.height() / 2);
+        const int halfRow = verses()->visualRect(verse100).height() / 2;
+        verses()->verticalScrollBar()->setValue(verses()->verticalScrollBar()->value() + halfRow);
         m_app->resize(QSize(600, 500));
-        QTest::qWait(50);
-        QTRY_COMPARE(verses()->topVerse(), 100);
-        const QRect narrow = verses()->visualRect(verses()->verseModel()->index(99));
+        QTRY_VERIFY(relaidOut());
+        QCOMPARE(verses()->topVerse(), 100);
+        const QRect narrow = verses()->visualRect(verse100);
         QVERIFY2(narrow.top() < 0 && narrow.bottom() > 0, qPrintable(QStringLiteral("row at %1..%2").arg(narrow.top()).arg(narrow.bottom())));
-        // A larger or smaller text size does the same.
+        // A larger or smaller text size does the same, once the rows have
+        // their new height.
         for (const double size : {20.0, 12.0}) {
+            const int height = verses()->visualRect(verse100).height();
             state()->setFontSize(size);
-            QTest::qWait(50);
-            QTRY_COMPARE(verses()->topVerse(), 100);
+            QTRY_VERIFY(verses()->visualRect(verse100).height() != height);
+            QCOMPARE(verses()->topVerse(), 100);
         }
     }
 
