@@ -47,8 +47,11 @@ QStringList places()
 QStringList all()
 {
     QFuture<QStringList> reading = std::exchange(readingAhead(), QFuture<QStringList>());
-    if (reading.isValid())
-        return reading.result();
+    if (reading.isValid()) {
+        reading.waitForFinished();
+        if (reading.resultCount() > 0)
+            return reading.result();
+    }
     return persons() + places();
 }
 
