@@ -22,17 +22,12 @@ TextRow::TextRow(const QString &text, const QFont &font, const QColor &color, co
     // both apply.
     const QStringList chinese = Theme::withFace(font, Theme::Face::Chinese).families();
     const QStringList latin = Theme::withFace(font, Theme::Face::Latin).families();
-    const auto faceAt = [&text](qsizetype i, qsizetype *length) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        *length = pair ? 2 : 1;
-        return Theme::faceOf(pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode()));
-    };
     for (qsizetype i = 0; i < text.size();) {
         qsizetype step = 1;
-        const Theme::Face face = faceAt(i, &step);
+        const Theme::Face face = Theme::faceAt(text, i, &step);
         const qsizetype start = i;
         i += step;
-        while (i < text.size() && faceAt(i, &step) == face)
+        while (i < text.size() && Theme::faceAt(text, i, &step) == face)
             i += step;
         if (face == Theme::Face::Other)
             continue;

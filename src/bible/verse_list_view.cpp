@@ -135,7 +135,7 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     c.verse.layout(width);
     c.hasTitle = !item.title.isEmpty();
     if (c.hasTitle) {
-        c.title = TextRow(item.title, Theme::fontForText(sizedFont(m_fontSize + 2, true), item.title), Theme::textPrimary(), {});
+        c.title = TextRow(item.title, sizedFont(m_fontSize + 2, true), Theme::textPrimary(), {});
         c.title.layout(width);
     }
     c.selected = item.selected;

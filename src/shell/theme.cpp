@@ -119,14 +119,21 @@ Face faceOf(char32_t c)
     return chinese ? Face::Chinese : Face::Other;
 }
 
+Face faceAt(QStringView text, qsizetype i, qsizetype *length)
+{
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    *length = pair ? 2 : 1;
+    return faceOf(pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode()));
+}
+
 Face faceOf(QStringView text)
 {
-    const QList<uint> characters = text.toUcs4();
-    if (characters.isEmpty())
+    if (text.isEmpty())
         return Face::Other;
-    const Face face = faceOf(char32_t(characters.first()));
-    for (const uint c : characters) {
-        if (faceOf(char32_t(c)) != face)
+    qsizetype length = 1;
+    const Face face = faceAt(text, 0, &length);
+    for (qsizetype i = length; i < text.size(); i += length) {
+        if (faceAt(text, i, &length) != face)
             return Face::Other;
     }
     return face;

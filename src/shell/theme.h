@@ -53,6 +53,9 @@ QStringList fontFamilies();
 // chooses (Noto Sans first, the system's fallbacks after).
 enum class Face { Chinese, Latin, Other };
 Face faceOf(char32_t c);
+// The face of the character that starts at index i of text (a surrogate
+// pair counts as one), and the length of that character.
+Face faceAt(QStringView text, qsizetype i, qsizetype *length);
 // The face that draws all of text; Other for an empty or a mixed text.
 Face faceOf(QStringView text);
 // font naming that one face only (Other: font itself).
