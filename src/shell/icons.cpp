@@ -1,12 +1,14 @@
 #include "icons.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
+#include <QStandardPaths>
 
 namespace {
 
@@ -70,14 +72,23 @@ namespace Icons {
 QString fontFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/MaterialIcons-Regular.ttf"));
+        // The TrueType file itself: shipped beside the executable in the
+        // build, or where Debian's package puts it for an installed program.
+        // Left to the font database, the family may be drawn from the
+        // package's WOFF2 copy of the same font, which FreeType first has
+        // to unpack: about 9 ms more before the first frame.
+        const QString name = QStringLiteral("MaterialIcons-Regular.ttf");
+        QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/") + name;
+        if (!QFileInfo::exists(file))
+            file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                          QStringLiteral("fonts/truetype/material-design-icons-iconfont/") + name);
+        const int id = file.isEmpty() ? -1 : QFontDatabase::addApplicationFont(file);
         if (id >= 0) {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (!families.isEmpty())
                 return families.first();
         }
-        // Installed system-wide by the same package.
+        // No such file: whatever the system has under the family's name.
         return QStringLiteral("Material Icons");
     }();
     return family;

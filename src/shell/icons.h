@@ -4,7 +4,8 @@
 #include <QIcon>
 #include <QString>
 
-// Icons drawn from the Material Icons font shipped beside the executable.
+// Icons drawn from the Material Icons font: its TrueType file, shipped beside
+// the executable or installed by the system's font package.
 namespace Icons {
 
 inline constexpr char16_t kVideo = 0xe63a;       // ondemand_video
@@ -27,7 +28,7 @@ inline constexpr char16_t kImage = 0xe3f4;
 inline constexpr char16_t kBrokenImage = 0xe3ad;
 inline constexpr char16_t kMusicNote = 0xe405;
 
-// Registers the icon font (once); returns its family, empty when missing.
+// Registers the icon font (once); returns its family.
 QString fontFamily();
 // An icon that paints the glyph in the given colour at any size.
 QIcon icon(char16_t glyph, const QColor &color);
