@@ -172,7 +172,7 @@ QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
 QSize VerseDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const double width = textWidth(option.rect);
-    if (index.row() >= m_measuredRows)
+    if (index.row() < m_measuredFrom || index.row() >= m_measuredRows)
         return estimatedSize(index, width);
     return measuredSize(index, width);
 }
@@ -258,7 +258,7 @@ void VerseListView::setFontSize(double size)
 void VerseListView::resetChapter()
 {
     m_delegate->clearCache();
-    m_delegate->setMeasuredRows(std::numeric_limits<int>::max());
+    m_delegate->measureAllRows();
     m_measureShownFirst = true;
     m_measureRest = false;
     setHovered(-1);
@@ -295,12 +295,15 @@ void VerseListView::applyPendingTop()
         m_pendingTopVerse = 0; // not in this chapter
         return;
     }
-    if (m_measureRest && rowsShownFirst() > m_delegate->measuredRows()) {
-        // Asked for after the first layout: the rows down to the verse and
-        // the screen below it are measured first, or it would be scrolled to
-        // by estimated heights. The layout comes back here, measured.
-        doItemsLayout();
-        return;
+    if (m_measureRest) {
+        const RowRange rows = rowsShownFirst();
+        if (rows.first < m_delegate->measuredFrom() || rows.end > m_delegate->measuredRows()) {
+            // Asked for after the first layout: the verse and the screen
+            // below it are measured first, or it would be shown at estimated
+            // heights. The layout comes back here, measured.
+            doItemsLayout();
+            return;
+        }
     }
     const QRect rect = visualRect(m_model->index(row));
     if (!rect.isValid())
@@ -321,25 +324,30 @@ int VerseListView::rowOfVerse(qint64 verse) const
     return -1;
 }
 
-// A new chapter's first layout measures the rows down to the bottom of what
-// it can show first: the rows above the top one (the stored or asked-for
-// verse, or the scroll position) and those that fill the viewport below it.
-// The rows further down get estimated heights, and are measured by a second
-// layout after the first paint, which keeps the top row where it is. A long
-// chapter's first frame then waits only for the rows it shows. Until that
-// paint, every layout measures what it shows again: the viewport may have
-// grown, or narrowed as the scroll bar came in.
+// A new chapter's first layout measures the rows it shows first (see
+// rowsShownFirst). The other rows get estimated heights, and are measured by
+// a second layout after the first paint, which keeps the top row where it
+// is. A long chapter's first frame then waits only for the rows it shows.
+// Until that paint, every layout measures what it shows again: the viewport
+// may have grown, or narrowed as the scroll bar came in.
 void VerseListView::doItemsLayout()
 {
     const bool first = m_measureShownFirst;
     if ((first || m_measureRest) && isVisible() && viewport()->height() > 0) {
         m_measureShownFirst = false;
-        const int rows = rowsShownFirst();
-        if (rows < m_model->rowCount()) {
-            m_delegate->setMeasuredRows(first ? rows : qMax(rows, m_delegate->measuredRows()));
+        RowRange rows = rowsShownFirst();
+        // Rows measured for this screen stay measured. Those of another
+        // place in the chapter (its start, laid out before the verse to show
+        // was known) are off the screen now, and left for the second layout.
+        if (!first && rows.first <= m_delegate->measuredRows() && rows.end >= m_delegate->measuredFrom()) {
+            rows.first = qMin(rows.first, m_delegate->measuredFrom());
+            rows.end = qMax(rows.end, m_delegate->measuredRows());
+        }
+        if (rows.first > 0 || rows.end < m_model->rowCount()) {
+            m_delegate->setMeasuredRows(rows.first, rows.end);
             m_measureRest = true;
         } else {
-            m_delegate->setMeasuredRows(std::numeric_limits<int>::max());
+            m_delegate->measureAllRows();
             m_measureRest = false;
         }
     }
@@ -353,22 +361,35 @@ void VerseListView::doItemsLayout()
     }
 }
 
-int VerseListView::rowsShownFirst() const
+// The rows the first screen shows, measured at the width they are shown at
+// until one reaches past the bottom of the viewport: the measured rows are
+// then taller than the viewport whenever the chapter is, so the scroll bar is
+// in place from the first paint. With a verse to bring to the top, they run
+// from that verse down (and up from it, when the chapter ends before the
+// viewport does); the rows above it keep estimated heights until the second
+// layout. Otherwise they run from the chapter's start through the scroll
+// position.
+VerseListView::RowRange VerseListView::rowsShownFirst() const
 {
-    // Measured from the chapter's start, at the width they are shown at,
-    // until one reaches past the bottom of the viewport: the measured rows
-    // are then taller than the viewport whenever the chapter is, so the
-    // scroll bar is in place from the first paint.
     const int count = m_model->rowCount();
-    const int topRow = m_pendingTopVerse > 0 ? rowOfVerse(m_pendingTopVerse) : 0;
-    int row = 0;
+    const int height = viewport()->height();
+    auto rowHeight = [this](int row) { return m_delegate->measuredHeight(m_model->index(row)); };
+    const int topRow = m_pendingTopVerse > 0 ? rowOfVerse(m_pendingTopVerse) : -1;
+    if (topRow > 0) {
+        RowRange rows{topRow, topRow};
+        int y = 0;
+        for (; rows.end < count && y <= height; ++rows.end)
+            y += rowHeight(rows.end);
+        for (; rows.first > 0 && y <= height; --rows.first)
+            y += rowHeight(rows.first - 1);
+        return rows;
+    }
+    RowRange rows;
     int y = 0;
-    for (; row < count && row < topRow; ++row)
-        y += m_delegate->measuredHeight(m_model->index(row));
-    const int bottom = qMax(y, qMax(verticalScrollBar()->value(), m_chapterScroll)) + viewport()->height();
-    for (; row < count && y <= bottom; ++row)
-        y += m_delegate->measuredHeight(m_model->index(row));
-    return row;
+    const int bottom = qMax(verticalScrollBar()->value(), m_chapterScroll) + height;
+    for (; rows.end < count && y <= bottom; ++rows.end)
+        y += rowHeight(rows.end);
+    return rows;
 }
 
 void VerseListView::layOutChapter(int scrolled)
@@ -381,11 +402,11 @@ void VerseListView::layOutChapter(int scrolled)
 
 void VerseListView::measureRest()
 {
-    if (m_delegate->measuredRows() >= m_model->rowCount())
+    if (m_delegate->measuresAll(m_model->rowCount()))
         return; // a new chapter came first
     const QModelIndex top = indexAt(QPoint(VerseDelegate::kSidePadding, 0));
     const int offset = top.isValid() ? visualRect(top).top() : 0;
-    m_delegate->setMeasuredRows(std::numeric_limits<int>::max());
+    m_delegate->measureAllRows();
     doItemsLayout();
     if (top.isValid())
         verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(top).top() - offset);

@@ -71,10 +71,17 @@ public:
     void setWidthSource(QWidget *viewport) { m_viewport = viewport; }
     void clearCache();
     void setHoveredRow(int row) { m_hoveredRow = row; }
-    // Rows from this one on are given an estimated height, without laying
-    // out their text (see VerseListView::doItemsLayout).
-    void setMeasuredRows(int rows) { m_measuredRows = rows; }
+    // Only the rows from first up to end are laid out for their height; the
+    // others are given an estimated one (see VerseListView::doItemsLayout).
+    void setMeasuredRows(int first, int end)
+    {
+        m_measuredFrom = first;
+        m_measuredRows = end;
+    }
+    void measureAllRows() { setMeasuredRows(0, std::numeric_limits<int>::max()); }
+    int measuredFrom() const { return m_measuredFrom; }
     int measuredRows() const { return m_measuredRows; }
+    bool measuresAll(int rowCount) const { return m_measuredFrom == 0 && m_measuredRows >= rowCount; }
     // A row's height with its text laid out, whatever the measured rows.
     int measuredHeight(const QModelIndex &index) const;
 
@@ -103,6 +110,7 @@ private:
 
     double m_fontSize = 16.0;
     int m_hoveredRow = -1;
+    int m_measuredFrom = 0;
     int m_measuredRows = std::numeric_limits<int>::max();
     QPointer<QWidget> m_viewport;
     mutable std::vector<Cached> m_cache;
@@ -156,7 +164,12 @@ private:
     void setHovered(int row);
     void applyPendingTop();
     int rowOfVerse(qint64 verse) const;
-    int rowsShownFirst() const;
+    struct RowRange
+    {
+        int first = 0;
+        int end = 0;
+    };
+    RowRange rowsShownFirst() const;
     void keepTopRow();
     void measureRest();
 

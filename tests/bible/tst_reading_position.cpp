@@ -31,15 +31,18 @@ QString positionText(qint64 book, qint64 chapter, qint64 verse, int format = Rea
         .arg(format).arg(book).arg(chapter).arg(verse);
 }
 
-// At the first paint of the verse list that shows rows: how many rows were
-// measured, and the row at the bottom of the viewport.
+// At the first paint of the verse list that shows rows: which rows were
+// measured, and the rows at the top and the bottom of the viewport.
 class FirstVersePaint : public QObject
 {
 public:
     FirstVersePaint() { qApp->installEventFilter(this); }
 
+    int measuredFrom = -1;
     int measuredRows = -1;
+    int topRow = -1;
     int bottomRow = -1;
+    qint64 topVerse = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -48,7 +51,10 @@ public:
             return false;
         qApp->removeEventFilter(this);
         QCoreApplication::sendEvent(watched, event); // the paint, then what it showed
+        measuredFrom = view->verseDelegate()->measuredFrom();
         measuredRows = view->verseDelegate()->measuredRows();
+        topRow = view->indexAt(QPoint(VerseDelegate::kSidePadding, 0)).row();
+        topVerse = view->topVerse();
         const QModelIndex bottom = view->indexAt(QPoint(VerseDelegate::kSidePadding, view->viewport()->height() - 1));
         bottomRow = bottom.isValid() ? bottom.row() : view->verseModel()->rowCount() - 1;
         return true;
@@ -219,30 +225,42 @@ private Q_SLOTS:
         QCOMPARE(verses()->topVerse(), verse);
     }
 
-    // A long chapter's first layout measures only the rows down to the
-    // bottom of the first screen (every row it shows, and no more than the
-    // one past the bottom, whichever width they were first laid out at); the
+    // A long chapter's first layout measures only the rows of the first
+    // screen: every row it shows, none above the top one and no more than
+    // one past the bottom, whichever width they were first laid out at. The
     // rest are measured right after the first paint, without moving the top
-    // verse, and the scroll range then spans the measured rows.
+    // verse, and the scroll range then spans the measured rows. A stored
+    // verse near the chapter's end cannot reach the top: the rows that fill
+    // the screen above it are the ones measured.
     void rowsBelowTheFirstScreenAreMeasuredAfterIt_data()
     {
         QTest::addColumn<qint64>("verse");
-        QTest::newRow("chapter start") << qint64(1);
-        QTest::newRow("stored verse") << qint64(100);
+        QTest::addColumn<bool>("atTop");
+        QTest::newRow("chapter start") << qint64(1) << true;
+        QTest::newRow("stored verse") << qint64(100) << true;
+        QTest::newRow("last verse") << qint64(176) << false;
     }
 
     void rowsBelowTheFirstScreenAreMeasuredAfterIt()
     {
         QFETCH(qint64, verse);
+        QFETCH(bool, atTop);
         await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(19, 119, verse)));
         FirstVersePaint firstPaint;
         startApp();
         QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr && verses()->verseModel()->rowCount() == 176, 30000);
         QTRY_VERIFY(firstPaint.measuredRows >= 0);
-        QVERIFY2(firstPaint.measuredRows > firstPaint.bottomRow && firstPaint.measuredRows <= firstPaint.bottomRow + 2,
-                 qPrintable(QStringLiteral("%1 rows measured, row %2 at the bottom").arg(firstPaint.measuredRows).arg(firstPaint.bottomRow)));
-        QTRY_COMPARE(verses()->verseDelegate()->measuredRows(), std::numeric_limits<int>::max());
-        QCOMPARE(verses()->topVerse(), verse);
+        QVERIFY2(firstPaint.measuredFrom <= firstPaint.topRow && firstPaint.measuredFrom >= firstPaint.topRow - 1
+                     && firstPaint.measuredRows > firstPaint.bottomRow && firstPaint.measuredRows <= firstPaint.bottomRow + 2,
+                 qPrintable(QStringLiteral("rows %1 to %2 measured, rows %3 to %4 shown")
+                                .arg(firstPaint.measuredFrom).arg(firstPaint.measuredRows - 1)
+                                .arg(firstPaint.topRow).arg(firstPaint.bottomRow)));
+        QTRY_VERIFY(verses()->verseDelegate()->measuresAll(176));
+        QCOMPARE(verses()->topVerse(), firstPaint.topVerse);
+        if (atTop)
+            QCOMPARE(firstPaint.topVerse, verse);
+        else
+            QVERIFY(firstPaint.topVerse < verse && firstPaint.bottomRow == 175);
         int height = 0;
         const QStyleOptionViewItem option;
         for (int row = 0; row < verses()->verseModel()->rowCount(); ++row) {
@@ -253,7 +271,7 @@ private Q_SLOTS:
         }
         QCOMPARE(verses()->verticalScrollBar()->maximum(), height - verses()->viewport()->height());
         QTest::qWait(200); // nothing moves it afterwards
-        QCOMPARE(verses()->topVerse(), verse);
+        QCOMPARE(verses()->topVerse(), firstPaint.topVerse);
     }
 
     // Another width or text size wraps the rows anew; the verse at the top
@@ -263,7 +281,7 @@ private Q_SLOTS:
         await(Utils::spWriteData(ReaderPreferences::kReadingPosition, positionText(19, 119, 100)));
         startApp();
         QTRY_VERIFY_WITH_TIMEOUT(body() != nullptr && verses()->verseModel()->rowCount() == 176, 30000);
-        QTRY_COMPARE(verses()->verseDelegate()->measuredRows(), std::numeric_limits<int>::max());
+        QTRY_VERIFY(verses()->verseDelegate()->measuresAll(176));
         QTRY_COMPARE(verses()->topVerse(), 100);
         const QModelIndex verse100 = verses()->verseModel()->index(99);
         // Laid out again for the new width: the rows span the viewport.
