@@ -104,6 +104,10 @@ void BibleHomePage::showBody()
     connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
     // After the body has shown the chapter's rows (it connected first).
     connect(m_state, &BibleHomePageState::chapterChanged, this, &BibleHomePage::followShownChapter);
+    // The stored verse is asked for before the body is shown: its rows are
+    // then the first laid out, not the chapter's start.
+    if (const qint64 verse = m_state->takeStartTopVerse(); verse > 0)
+        m_body->verseList()->showVerseAtTop(verse);
     m_bodyStack->setCurrentWidget(m_body);
     m_body->takeFocus(); // the key listener asks for focus when it is built
     m_body->setScript(m_state->script());
