@@ -2,10 +2,11 @@
 // from process start to the first chapter's rows stored in the reader state
 // and to the first frame that shows them, and the peak RSS at that frame;
 // the same two figures for bench_bare_window (one 600 x 500 label of Chinese
-// text), and the ratios of the medians.
+// text), and the ratios of the medians. Also the first frame of a returning
+// reader, whose stored place is far into a long chapter (Psalm 119:100).
 //
 // Without arguments (or with a run count) the driver alternates fresh
-// processes of both programs, so that both see the same load, and prints
+// processes of the programs, so that all see the same load, and prints
 // every run, the medians and the ratios.
 
 #include "first_frame_probe.h"
@@ -15,8 +16,11 @@
 #include "app/my_app.h"
 #include "bible/bible_home_page.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/reader_preferences.h"
+#include "bible/reading_position.h"
 #include "bible/reader_body.h"
 #include "bible/verse_list_view.h"
+#include "utils/preference_store.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -85,6 +89,32 @@ bool spawn(const std::string &program, Run &run)
     return frame && std::sscanf(frame, "frame_ms %lf peak_rss_kb %lf", &run.frameMs, &run.peakRssKb) == 2;
 }
 
+// The preferences of a reader who left off at Psalm 119:100, in the data
+// folder's place for them.
+bool storePlace(const std::string &home)
+{
+    const std::string folder = home + "/Pelmora";
+    if (std::system(("mkdir -p \"" + folder + "\"").c_str()) != 0)
+        return false;
+    const ReadingPosition place{19, 119, 100};
+    QMap<QString, QVariant> values;
+    values.insert(ReaderPreferences::kReadingPosition, place.toStored());
+    values.insert(ReaderPreferences::kResumeReading, true);
+    const QByteArray bytes = PreferenceStore::writeTyped(values);
+    FILE *file = std::fopen((folder + "/preferences.conf").c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+    return std::fclose(file) == 0 && written;
+}
+
+void useHome(const char *home)
+{
+    setenv("XDG_DATA_HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", home, 1);
+    setenv("XDG_CACHE_HOME", home, 1);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -103,11 +133,9 @@ int main(int argc, char *argv[])
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char dataHome[] = "/tmp/pelmora-bench-XXXXXX";
-    if (!mkdtemp(dataHome))
+    char placeHome[] = "/tmp/pelmora-bench-XXXXXX";
+    if (!mkdtemp(dataHome) || !mkdtemp(placeHome))
         return 1;
-    setenv("XDG_DATA_HOME", dataHome, 1);
-    setenv("XDG_CONFIG_HOME", dataHome, 1);
-    setenv("XDG_CACHE_HOME", dataHome, 1);
 
     std::string self = argv[0];
     const std::string dir = self.find('/') == std::string::npos ? "." : self.substr(0, self.rfind('/'));
@@ -115,9 +143,10 @@ int main(int argc, char *argv[])
     const std::string pelmora = "\"" + self + "\" --once";
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    std::vector<double> stored, frame, rss, bareFrame, bareRss;
+    std::vector<double> stored, frame, rss, bareFrame, bareRss, placeFrame, placeRss;
     for (int i = 0; i < runs; ++i) {
-        Run b, p;
+        Run b, p, q;
+        useHome(dataHome);
         if (spawn(bare, b)) {
             bareFrame.push_back(b.frameMs);
             bareRss.push_back(b.peakRssKb);
@@ -135,6 +164,17 @@ int main(int argc, char *argv[])
         } else {
             std::printf("run %d: Pelmora: no figures\n", i + 1);
         }
+        // The place is stored again each time: the run before kept where
+        // it was shown, which is the same place unless something moved it.
+        useHome(placeHome);
+        if (storePlace(placeHome) && spawn(pelmora, q)) {
+            placeFrame.push_back(q.frameMs);
+            placeRss.push_back(q.peakRssKb);
+            std::printf("run %d: Pelmora at Psalm 119:100: first frame %.1f ms, peak RSS %.1f MiB\n", i + 1, q.frameMs,
+                        q.peakRssKb / 1024);
+        } else {
+            std::printf("run %d: Pelmora at Psalm 119:100: no figures\n", i + 1);
+        }
         std::fflush(stdout);
     }
     const double bareFrameMs = median(bareFrame), bareRssKb = median(bareRss);
@@ -143,9 +183,14 @@ int main(int argc, char *argv[])
                 bareRssKb / 1024);
     std::printf("median of %zu Pelmora starts: first chapter stored %.1f ms, first frame %.1f ms, peak RSS %.1f MiB\n",
                 frame.size(), median(stored), frameMs, rssKb / 1024);
-    if (bareFrameMs > 0 && bareRssKb > 0)
+    std::printf("median of %zu Pelmora starts at Psalm 119:100: first frame %.1f ms, peak RSS %.1f MiB\n",
+                placeFrame.size(), median(placeFrame), median(placeRss) / 1024);
+    if (bareFrameMs > 0 && bareRssKb > 0) {
+        std::printf("ratio at Psalm 119:100 to the bare window: first frame %.2fx, peak RSS %.2fx\n",
+                    median(placeFrame) / bareFrameMs, median(placeRss) / bareRssKb);
         std::printf("ratio to the bare window: first frame %.2fx, peak RSS %.2fx (goal: both <= 1.50x)\n",
                     frameMs / bareFrameMs, rssKb / bareRssKb);
-    std::string cleanup = std::string("rm -rf ") + dataHome;
+    }
+    std::string cleanup = std::string("rm -rf ") + dataHome + " " + placeHome;
     return std::system(cleanup.c_str()) == 0 ? 0 : 0;
 }
