@@ -66,15 +66,21 @@ void ChapterGrid::setCursorShown(bool shown)
     update();
 }
 
-void ChapterGrid::paintEvent(QPaintEvent *)
+void ChapterGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ChapterGridLayout layout = ChapterGridLayout::forWidth(width());
     const QColor main = Theme::kMain;
     p.setFont(Theme::withFace(font(), Theme::Face::Latin)); // the chapter numbers
+    // Only the cells in the part to paint: a long book's grid is mostly
+    // scrolled out of its area, and each cell costs a text layout and an
+    // antialiased outline even where the paint would be clipped away.
+    const QRectF exposed(event->rect());
     for (int i = 0; i < m_count; ++i) {
         const QRectF cell = layout.cellRect(i);
+        if (!cell.intersects(exposed))
+            continue;
         const bool selected = i + 1 == m_selected;
         p.fillRect(cell, selected ? main : QColor(Qt::white));
         p.setPen(QPen(main, 1));
