@@ -109,6 +109,7 @@ VerseDelegate::VerseDelegate(QObject *parent)
 void VerseDelegate::setFontSize(double size)
 {
     m_fontSize = size;
+    m_estimate.reset();
     clearCache();
 }
 
@@ -153,19 +154,31 @@ int VerseDelegate::measuredHeight(const QModelIndex &index) const
     return measuredSize(index, textWidth(QRect())).height();
 }
 
+const VerseDelegate::EstimateMetrics &VerseDelegate::estimateMetrics() const
+{
+    if (!m_estimate) {
+        const QFontMetricsF metrics(Theme::withFace(sizedFont(m_fontSize), Theme::Face::Chinese));
+        m_estimate = EstimateMetrics{metrics.height(), metrics.lineSpacing(), {}};
+    }
+    return *m_estimate;
+}
+
 QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
 {
-    // Han characters are about one em wide.
     const auto *model = static_cast<const VerseListModel *>(index.model());
     const VerseListModel::Item &item = model->item(index.row());
-    const QFontMetricsF metrics(Theme::withFace(sizedFont(m_fontSize), Theme::Face::Chinese));
-    const int perLine = qMax(1, int(width / qMax(1.0, metrics.height())));
+    const EstimateMetrics &metrics = estimateMetrics();
+    const int perLine = qMax(1, int(width / qMax(1.0, metrics.charWidth)));
     const int lines = qMax(1, int((item.text.size() + perLine - 1) / perLine));
-    double height = lines * metrics.lineSpacing() + kVerseSpaceBelow;
-    if (!item.title.isEmpty())
-        height += kTitleSpaceAbove
-            + QFontMetricsF(Theme::fontForText(sizedFont(m_fontSize + 2, true), item.title)).lineSpacing()
-            + kTitleSpaceBelow;
+    double height = lines * metrics.lineSpacing + kVerseSpaceBelow;
+    if (!item.title.isEmpty()) {
+        const QFont titleFont = Theme::fontForText(sizedFont(m_fontSize + 2, true), item.title);
+        const QString key = titleFont.key();
+        auto spacing = m_estimate->titleLineSpacing.constFind(key);
+        if (spacing == m_estimate->titleLineSpacing.constEnd())
+            spacing = m_estimate->titleLineSpacing.insert(key, QFontMetricsF(titleFont).lineSpacing());
+        height += kTitleSpaceAbove + *spacing + kTitleSpaceBelow;
+    }
     return QSize(int(width) + 2 * kSidePadding, int(std::ceil(height)));
 }
 

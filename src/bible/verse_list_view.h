@@ -4,11 +4,13 @@
 #include "bible/text_row.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 // The verses of the shown chapter, with their section titles, underlined
@@ -108,7 +110,17 @@ private:
     QSize estimatedSize(const QModelIndex &index, double width) const;
     QSize measuredSize(const QModelIndex &index, double width) const;
 
+    // The metrics behind estimated heights, taken once per text size.
+    struct EstimateMetrics
+    {
+        double charWidth = 0; // a Han character is about one em wide
+        double lineSpacing = 0;
+        QHash<QString, double> titleLineSpacing; // by the title font's key
+    };
+    const EstimateMetrics &estimateMetrics() const;
+
     double m_fontSize = 16.0;
+    mutable std::optional<EstimateMetrics> m_estimate;
     int m_hoveredRow = -1;
     int m_measuredFrom = 0;
     int m_measuredRows = std::numeric_limits<int>::max();
