@@ -23,6 +23,8 @@
 #include "utils/preference_store.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -91,21 +93,14 @@ bool spawn(const std::string &program, Run &run)
 
 // The preferences of a reader who left off at Psalm 119:100, in the data
 // folder's place for them.
-bool storePlace(const std::string &home)
+bool storePlace(const char *home)
 {
-    const std::string folder = home + "/Pelmora";
-    if (std::system(("mkdir -p \"" + folder + "\"").c_str()) != 0)
-        return false;
-    const ReadingPosition place{19, 119, 100};
+    const QString folder = QString::fromLocal8Bit(home) + QStringLiteral("/Pelmora");
     QMap<QString, QVariant> values;
-    values.insert(ReaderPreferences::kReadingPosition, place.toStored());
+    values.insert(ReaderPreferences::kReadingPosition, ReadingPosition{19, 119, 100}.toStored());
     values.insert(ReaderPreferences::kResumeReading, true);
-    const QByteArray bytes = PreferenceStore::writeTyped(values);
-    FILE *file = std::fopen((folder + "/preferences.conf").c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
-    return std::fclose(file) == 0 && written;
+    QFile file(folder + QStringLiteral("/preferences.conf"));
+    return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(PreferenceStore::writeTyped(values)) >= 0;
 }
 
 void useHome(const char *home)
@@ -123,6 +118,52 @@ double median(std::vector<double> values)
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+// The figures of one kind of start, run after run.
+struct Series
+{
+    explicit Series(const char *name)
+        : name(name)
+    {
+    }
+
+    const char *name;
+    std::vector<double> stored, frame, rss;
+
+    // Keeps and prints a run's figures, or says it gave none.
+    void add(int run, bool ran, const Run &figures)
+    {
+        std::printf("run %d: %s: ", run, name);
+        if (!ran) {
+            std::printf("no figures\n");
+            return;
+        }
+        if (figures.storedMs > 0) {
+            stored.push_back(figures.storedMs);
+            std::printf("first chapter stored %.1f ms, ", figures.storedMs);
+        }
+        frame.push_back(figures.frameMs);
+        rss.push_back(figures.peakRssKb);
+        std::printf("first frame %.1f ms, peak RSS %.1f MiB\n", figures.frameMs, figures.peakRssKb / 1024);
+    }
+
+    void printMedians() const
+    {
+        std::printf("median of %zu starts of %s: ", frame.size(), name);
+        if (!stored.empty())
+            std::printf("first chapter stored %.1f ms, ", median(stored));
+        std::printf("first frame %.1f ms, peak RSS %.1f MiB\n", median(frame), median(rss) / 1024);
+    }
+
+    // Line: "<label>: first frame <ratio>x, peak RSS <ratio>x<suffix>".
+    void printRatios(const Series &yardstick, const char *label, const char *suffix = "") const
+    {
+        const double frameMs = median(yardstick.frame), rssKb = median(yardstick.rss);
+        if (frameMs > 0 && rssKb > 0)
+            std::printf("%s: first frame %.2fx, peak RSS %.2fx%s\n", label, median(frame) / frameMs,
+                        median(rss) / rssKb, suffix);
+    }
+};
 
 } // namespace
 
@@ -143,54 +184,24 @@ int main(int argc, char *argv[])
     const std::string pelmora = "\"" + self + "\" --once";
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    std::vector<double> stored, frame, rss, bareFrame, bareRss, placeFrame, placeRss;
-    for (int i = 0; i < runs; ++i) {
+    Series bareStarts("bare window"), freshStarts("Pelmora"), placeStarts("Pelmora at Psalm 119:100");
+    for (int i = 1; i <= runs; ++i) {
         Run b, p, q;
         useHome(dataHome);
-        if (spawn(bare, b)) {
-            bareFrame.push_back(b.frameMs);
-            bareRss.push_back(b.peakRssKb);
-            std::printf("run %d: bare window: first frame %.1f ms, peak RSS %.1f MiB\n", i + 1, b.frameMs,
-                        b.peakRssKb / 1024);
-        } else {
-            std::printf("run %d: bare window: no figures\n", i + 1);
-        }
-        if (spawn(pelmora, p)) {
-            stored.push_back(p.storedMs);
-            frame.push_back(p.frameMs);
-            rss.push_back(p.peakRssKb);
-            std::printf("run %d: Pelmora: first chapter stored %.1f ms, first frame %.1f ms, peak RSS %.1f MiB\n", i + 1,
-                        p.storedMs, p.frameMs, p.peakRssKb / 1024);
-        } else {
-            std::printf("run %d: Pelmora: no figures\n", i + 1);
-        }
+        bareStarts.add(i, spawn(bare, b), b);
+        freshStarts.add(i, spawn(pelmora, p), p);
         // The place is stored again each time: the run before kept where
         // it was shown, which is the same place unless something moved it.
         useHome(placeHome);
-        if (storePlace(placeHome) && spawn(pelmora, q)) {
-            placeFrame.push_back(q.frameMs);
-            placeRss.push_back(q.peakRssKb);
-            std::printf("run %d: Pelmora at Psalm 119:100: first frame %.1f ms, peak RSS %.1f MiB\n", i + 1, q.frameMs,
-                        q.peakRssKb / 1024);
-        } else {
-            std::printf("run %d: Pelmora at Psalm 119:100: no figures\n", i + 1);
-        }
+        placeStarts.add(i, storePlace(placeHome) && spawn(pelmora, q), q);
         std::fflush(stdout);
     }
-    const double bareFrameMs = median(bareFrame), bareRssKb = median(bareRss);
-    const double frameMs = median(frame), rssKb = median(rss);
-    std::printf("median of %zu bare windows: first frame %.1f ms, peak RSS %.1f MiB\n", bareFrame.size(), bareFrameMs,
-                bareRssKb / 1024);
-    std::printf("median of %zu Pelmora starts: first chapter stored %.1f ms, first frame %.1f ms, peak RSS %.1f MiB\n",
-                frame.size(), median(stored), frameMs, rssKb / 1024);
-    std::printf("median of %zu Pelmora starts at Psalm 119:100: first frame %.1f ms, peak RSS %.1f MiB\n",
-                placeFrame.size(), median(placeFrame), median(placeRss) / 1024);
-    if (bareFrameMs > 0 && bareRssKb > 0) {
-        std::printf("ratio at Psalm 119:100 to the bare window: first frame %.2fx, peak RSS %.2fx\n",
-                    median(placeFrame) / bareFrameMs, median(placeRss) / bareRssKb);
-        std::printf("ratio to the bare window: first frame %.2fx, peak RSS %.2fx (goal: both <= 1.50x)\n",
-                    frameMs / bareFrameMs, rssKb / bareRssKb);
-    }
-    std::string cleanup = std::string("rm -rf ") + dataHome + " " + placeHome;
-    return std::system(cleanup.c_str()) == 0 ? 0 : 0;
+    bareStarts.printMedians();
+    freshStarts.printMedians();
+    placeStarts.printMedians();
+    placeStarts.printRatios(bareStarts, "ratio at Psalm 119:100 to the bare window");
+    freshStarts.printRatios(bareStarts, "ratio to the bare window", " (goal: both <= 1.50x)");
+    QDir(QString::fromLocal8Bit(dataHome)).removeRecursively();
+    QDir(QString::fromLocal8Bit(placeHome)).removeRecursively();
+    return 0;
 }

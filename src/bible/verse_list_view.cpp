@@ -154,7 +154,7 @@ int VerseDelegate::measuredHeight(const QModelIndex &index) const
     return measuredSize(index, textWidth(QRect())).height();
 }
 
-const VerseDelegate::EstimateMetrics &VerseDelegate::estimateMetrics() const
+VerseDelegate::EstimateMetrics &VerseDelegate::estimateMetrics() const
 {
     if (!m_estimate) {
         const QFontMetricsF metrics(Theme::withFace(sizedFont(m_fontSize), Theme::Face::Chinese));
@@ -167,17 +167,16 @@ QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
 {
     const auto *model = static_cast<const VerseListModel *>(index.model());
     const VerseListModel::Item &item = model->item(index.row());
-    const EstimateMetrics &metrics = estimateMetrics();
+    EstimateMetrics &metrics = estimateMetrics();
     const int perLine = qMax(1, int(width / qMax(1.0, metrics.charWidth)));
     const int lines = qMax(1, int((item.text.size() + perLine - 1) / perLine));
     double height = lines * metrics.lineSpacing + kVerseSpaceBelow;
     if (!item.title.isEmpty()) {
-        const QFont titleFont = Theme::fontForText(sizedFont(m_fontSize + 2, true), item.title);
-        const QString key = titleFont.key();
-        auto spacing = m_estimate->titleLineSpacing.constFind(key);
-        if (spacing == m_estimate->titleLineSpacing.constEnd())
-            spacing = m_estimate->titleLineSpacing.insert(key, QFontMetricsF(titleFont).lineSpacing());
-        height += kTitleSpaceAbove + *spacing + kTitleSpaceBelow;
+        const Theme::Face face = Theme::faceOf(item.title);
+        double &spacing = metrics.titleLineSpacing[size_t(face)];
+        if (spacing < 0)
+            spacing = QFontMetricsF(Theme::withFace(sizedFont(m_fontSize + 2, true), face)).lineSpacing();
+        height += kTitleSpaceAbove + spacing + kTitleSpaceBelow;
     }
     return QSize(int(width) + 2 * kSidePadding, int(std::ceil(height)));
 }

@@ -4,11 +4,11 @@
 #include "bible/text_row.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -115,9 +115,11 @@ private:
     {
         double charWidth = 0; // a Han character is about one em wide
         double lineSpacing = 0;
-        QHash<QString, double> titleLineSpacing; // by the title font's key
+        // A section title's, by the face its text takes; negative until
+        // first asked for.
+        std::array<double, 3> titleLineSpacing{-1, -1, -1};
     };
-    const EstimateMetrics &estimateMetrics() const;
+    EstimateMetrics &estimateMetrics() const;
 
     double m_fontSize = 16.0;
     mutable std::optional<EstimateMetrics> m_estimate;
