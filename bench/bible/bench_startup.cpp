@@ -7,7 +7,9 @@
 //
 // Without arguments (or with a run count) the driver alternates fresh
 // processes of the programs, so that all see the same load, and prints
-// every run, the medians and the ratios.
+// every run, the medians and the ratios. The default is 21 runs of each: on
+// a virtual machine one start of the bare window may take under 30 ms and
+// the next over 45 ms, and the median of fewer runs moves with the draw.
 
 #include "first_frame_probe.h"
 
@@ -183,7 +185,7 @@ int main(int argc, char *argv[])
     const std::string bare = "\"" + dir + "/bench_bare_window\"";
     const std::string pelmora = "\"" + self + "\" --once";
 
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     Series bareStarts("bare window"), freshStarts("Pelmora"), placeStarts("Pelmora at Psalm 119:100");
     for (int i = 1; i <= runs; ++i) {
         Run b, p, q;
