@@ -41,7 +41,11 @@ int main(int argc, char *argv[])
         if (wh.size() == 2)
             size = QSize(wh[0].toInt(), wh[1].toInt());
     }
-    const QString keyword = args.size() > 2 ? args[2] : QStringLiteral("耶稣");
+    // The third word is the keyword unless it is one of the options below.
+    const QString third = args.value(2);
+    const bool thirdIsOption = third.startsWith(QLatin1String("at=")) || third == QLatin1String("settings")
+                               || third == QLatin1String("notice") || third == QLatin1String("loading");
+    const QString keyword = !third.isEmpty() && !thirdIsOption ? third : QStringLiteral("耶稣");
     const bool settings = args.contains(QLatin1String("settings"));
     const bool notice = args.contains(QLatin1String("notice"));
     const bool loading = args.contains(QLatin1String("loading"));
