@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, starts the local content service on
 # loopback and opens Pelmora on the current display. Arguments go to the
 # application.

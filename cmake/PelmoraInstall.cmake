@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules and the Debian packages. Two components: "app" (the reader
 # with its data, desktop entry, metadata and icons) and "service" (the content
 # service with its systemd unit), each its own package.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # add_pelmora_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 # One Qt Test executable per subject, registered with CTest. Tests run with the
 # offscreen platform unless the environment chooses another one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pelmora-content-service: the local stand-in for the content service, the
 // platform service and the host-list server, on one loopback port.
 

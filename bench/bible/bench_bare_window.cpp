@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for bench_startup: a bare Qt Widgets program that shows one
 // 600 x 500 label with a line of Chinese text. It prints the time from the
 // moment its parent spawned it to the end of the label's first paint, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader figures: the name rows of a chapter; the keyword search statement
 // for "神" and "耶稣"; a chapter change (Psalm 119 and Genesis 10, a chapter
 // full of names) from rows to painted list; a search for "神" from submit to

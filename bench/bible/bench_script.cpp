@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script figures, in one run of the reader on the real assets (600 x 500):
 //  - switching the script, from the switch to the end of the first paint of
 //    the verse list that shows the new script: the first switch of the run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up figures of the program against a bare Qt window, in the same run:
 // from process start to the first chapter's rows stored in the reader state
 // and to the first frame that shows them, and the peak RSS at that frame;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the reader for a look under Xvfb:
 //   reader_screens_driver SCRIPT [WIDTHxHEIGHT] [KEYWORD] [settings] [at=BOOK:CHAPTER]
 // SCRIPT is hans or hant. The reader shows Matthew 1 (or the chapter at=

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_net_chain: sends 1,000 catalogue requests to the local content
 // service through the whole chain of the shared client (DioUtil::request:
 // ApiInterceptor, fail-over handler, cookie manager, status and envelope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a page of 30 items arriving in the catalogue state to the grid painted
 // with its tiles, covers already in the image cache. Two pages alternate so
 // every run refills all 30 tiles.

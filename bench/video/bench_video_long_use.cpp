@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long use of the video section against the local content service on
 // 127.0.0.1: page turns across the categories, openings and closings of the
 // detail screen with playback started, and catalogue searches, in 5 equal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a tap on a catalogue tile to the player's first "playing" event, for
 // media served by the local content service on 127.0.0.1, with libVLC
 // already initialised. The tap pushes the detail screen, which fetches the

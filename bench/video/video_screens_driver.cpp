@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the video screens against the local content service, for a look
 // under Xvfb: video_screens_driver SCENARIO [WIDTHxHEIGHT], where SCENARIO is
 // one of home, home-page3, home-loading, home-awkward, home-failed, detail,

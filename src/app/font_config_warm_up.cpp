@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "font_config_warm_up.h"
 
 #ifdef PELMORA_HAVE_FONTCONFIG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "home_page.h"
 
 #include "app/service_notice_dialog.h"

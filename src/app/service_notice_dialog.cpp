@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "service_notice_dialog.h"
 
 #include "shell/navigator_util.h"

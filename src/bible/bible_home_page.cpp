@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bible_home_page.h"
 
 #include "shell/app_bar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reader_body.h"
 
 #include "bible/bible_home_page_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reader_settings_dialog.h"
 
 #include "shell/icons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading_position.h"
 
 #include "utils/ordered_map.h"

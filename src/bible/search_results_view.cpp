@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search_results_view.h"
 
 #include "shell/scroll_animation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_characters.h"
 
 #include "bible/bible_database.h"

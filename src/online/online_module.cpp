@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The online part of the program: a module that the window loads when it
 // first needs it (see app/online_section.h), or linked into tests.
 

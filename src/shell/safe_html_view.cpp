@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "safe_html_view.h"
 
 #include "shell/navigator_util.h"

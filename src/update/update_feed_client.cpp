@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "update_feed_client.h"
 
 #include "build_config.h"

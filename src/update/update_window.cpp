@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "update_window.h"
 
 #include "shell/progress_indicators.h"

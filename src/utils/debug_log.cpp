@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "debug_log.h"
 
 #include "ordered_map.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio_disc.h"
 
 #include "video/network_image_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/catalogue_source.h"
 
 #include "net/repository/my_repository.h"

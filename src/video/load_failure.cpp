@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "load_failure.h"
 
 #include "net/http/net_error.h"

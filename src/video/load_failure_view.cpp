@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "load_failure_view.h"
 
 #include "shell/theme.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media_player.h"
 
 #include "platform/vlc_library.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "paged_items.h"
 
 #include "video/paging_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "paged_tile_list.h"
 
 #include "video/catalogue_item_model.h"

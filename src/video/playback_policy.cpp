@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback_policy.h"
 
 #include "utils/debug_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tile_grid.h"
 
 #include "video/catalogue_item_model.h"

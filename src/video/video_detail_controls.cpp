@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail screen's controls beyond its buttons: the keys, the desktop's
 // media controls (MPRIS), the stored position of each item and the choice
 // of showing the picture of video items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "video_detail_page_state.h"
 
 #include "platform/keep_awake.h"

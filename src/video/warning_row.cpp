@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "warning_row.h"
 
 #include "shell/icons.h"

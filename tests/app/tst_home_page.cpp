@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/app_menu.h"
 #include "app/home_page.h"
 #include "app/my_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screens fed by a loopback server whose answers attack the client: markup
 // in titles and texts, HTML that names local files, media addresses of
 // local files and devices. Every local file named is a FIFO, which a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bible/chapter_grid_layout.h"
 #include "bible/multi_select_keys.h"
 #include "bible/search_results_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bible/bible_database.h"
 #include "bible/bible_home_page_state.h"
 #include "utils/detached_task.h"

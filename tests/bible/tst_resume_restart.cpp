@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program, run twice in one fresh home folder: the first run is
 // read with the keyboard on a virtual X display (Xvfb, keys sent by
 // xdotool), the second run, offscreen, opens where the first one was left.

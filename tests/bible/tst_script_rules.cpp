@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bible/bible_database.h"
 #include "bible/script_choice.h"
 #include "bible/script_converter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An update feed of the input's making: reading it never fails hard, a feed
 // with an error has no items, and the item chosen is the newest one for the
 // platform. Three version texts from the input check that the comparison

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Range header of a media request, against a file size of the input's
 // choosing: whatever the header, the answer is one of the three kinds with
 // bounds that lie inside the file.

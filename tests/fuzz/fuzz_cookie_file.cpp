@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cookie file as the disk may hold it: reading never fails hard, and the
 // cookies read are written so that they read back the same, and written
 // again to the same bytes.

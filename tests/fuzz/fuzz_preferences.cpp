@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preference file as the disk may hold it: reading never fails hard, and
 // whatever reads back is written so that it reads back the same, and written
 // again to the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reply body as a content server may send it: decoded by the reply's
 // content type, unpacked through the envelope, and its "data" (an object, the
 // objects of a list or of a paged wrapper) read by every record. Only

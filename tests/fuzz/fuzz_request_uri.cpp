@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address of a request with query parameters of the input's making:
 // taking its query apart again gives back every pair, in order, and the part
 // of the address before the query is left as it was.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a fuzz build for a bounded time, starting from the
 # seed corpus in the repository. Inputs the run finds go to a scratch corpus
 # in the build folder, never into the repository; a crash leaves its input in

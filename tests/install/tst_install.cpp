@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the build into a temporary prefix whose path has spaces, moves the
 // prefix, and runs the installed program from there the way a user would:
 // offscreen, with a fresh home folder. Also holds the desktop entry and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/api/apis.h"
 #include "net/api/hosts.h"
 #include "net/http/api_interceptor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/http/cookie_jar.h"
 #include "net/http/dio_util.h"
 #include "net/http/http_transfer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keep-awake on Linux against a private session bus (a dbus-daemon of the
 // test's own) with a screen-saver service played by the test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The content service as a network peer: what it does with hostile or
 // careless clients on raw sockets (oversized requests, idle and excess
 // connections, slow readers, upgrades, HTTP/1.0, foreign Host names). Runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs pelmora-content-service on a free loopback port, on a data folder seeded
 // once for the whole test, and checks its answers over real HTTP.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/home_page.h"
 #include "app/my_app.h"
 #include "app/service_notice_dialog.h"

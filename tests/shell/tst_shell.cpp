@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/app_bar.h"
 #include "shell/icons.h"
 #include "app/home_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_map.h"

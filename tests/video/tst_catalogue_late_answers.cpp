@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overlapping loads of the catalogue and of the search through the real
 // repository, against a loopback server that holds a reply until the test
 // lets it go: the answer of the load started last is the one kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget-free rules behind listening on the detail screen: where an
 // item starts again (the stored positions, their pruning and checks), the
 // rate steps of the [ and ] keys, and which item "next" and "previous"

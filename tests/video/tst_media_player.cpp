@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libVLC player wrapper against real media served by the local content
 // service: the contract of play, stop right after play, playing again after
 // the end, addresses that cannot or must not be played, quick changes of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPRIS 2 service on a private session bus, driven from a second
 // connection as a desktop media applet would, against a target of the
 // test's own: properties, methods, the requests it must refuse, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network image view and its loader against loopback HTTP servers that
 // fail on purpose: retries, the disk cache, the placeholders, and covers that
 // would exhaust memory or never end.

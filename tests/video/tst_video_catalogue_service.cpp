@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue and the search offscreen against the local content service,
 // through the repository: the real answers, covers, the detail screen opened
 // from a tile, and a service that goes away and comes back.

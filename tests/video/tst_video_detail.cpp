@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail screen end to end: offscreen against the local content
 // service, with real libVLC playback of the served media. The screen's
 // rules are checked with a fake player and source in tst_video_detail_state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail screen's desktop media controls and picture switch end to end:
 // offscreen against the local content service with real libVLC playback,
 // and a private session bus for the media controls. The service's hymn is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail screen's rules with a player that plays nothing and a
 // catalogue source that answers when told: loading and ordering, the loop
 // modes at the end of a media, rate, keys, resume, the drawers, failures,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue screen offscreen with a fake catalogue source: what it shows,
 // the paging rules, the loading overlay, failures, and which answer wins
 // when loads overlap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the video screens that need no widgets: paging, the rate
 // cycle, the loop modes, keyword trimming and the grid's cell sizes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue search offscreen with a fake catalogue source: the keyword
 // rules, paging, failures, and which search wins when two overlap.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the Bible database asset from the tab-separated CUV data files.
 //
 //   make_bible_db <data-folder> <output.db> [--titles <titles.tsv>] [--spans <name_spans.tsv>]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into the test programs of the sanitized build only.
 //
 // libVLC unloads its plugins when its last instance goes. A plugin's leaked

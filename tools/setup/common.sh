@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by run.sh and test.sh: install what is missing, configure, build.
 # Sourced, not run.
 
@@ -14,7 +15,10 @@ PELMORA_PACKAGES=(
   libbenchmark-dev
   xvfb xauth imagemagick xdotool sqlite3
   clang libclang-rt-14-dev
-  librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot lintian
+  librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot lintian devscripts
+  at-spi2-core python3-pyatspi dbus openbox
+  libsword-dev libsword-utils sword-text-web sword-text-kjv
+  qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher espeak-ng
 )
 
 pelmora_install_packages() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cookie_jar.h"
 
 #include "utils/debug_log.h"

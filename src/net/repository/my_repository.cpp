@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "my_repository.h"
 
 #include "net/api/apis.h"
