@@ -320,6 +320,12 @@ BibleDatabase::Outcome BibleDatabase::runNow(const QString &path, const QList<St
 QString BibleDatabase::forEachValue(const QString &path, const Statement &statement,
                                     const std::function<void(const QVariant &)> &visit)
 {
+    return forEachRow(path, statement, [&visit](const QVariantList &values) { visit(values.value(0)); });
+}
+
+QString BibleDatabase::forEachRow(const QString &path, const Statement &statement,
+                                  const std::function<void(const QVariantList &)> &visit)
+{
     QString error;
     const QString openError = withDatabase(path, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
@@ -330,8 +336,12 @@ QString BibleDatabase::forEachValue(const QString &path, const Statement &statem
                 query.addBindValue(value);
             ok = query.exec();
         }
-        while (ok && query.next())
-            visit(query.value(0));
+        QVariantList values(ok ? query.record().count() : 0);
+        while (ok && query.next()) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                values[i] = query.value(int(i));
+            visit(values);
+        }
         if (!ok || query.lastError().isValid())
             error = query.lastError().text();
     });

@@ -98,4 +98,8 @@ public:
     // empty when every row was read.
     static QString forEachValue(const QString &path, const Statement &statement,
                                 const std::function<void(const QVariant &)> &visit);
+    // The same for every column: visit gets the row's values in column
+    // order (one list, refilled for each row).
+    static QString forEachRow(const QString &path, const Statement &statement,
+                              const std::function<void(const QVariantList &)> &visit);
 };

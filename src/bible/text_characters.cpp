@@ -22,6 +22,22 @@ TextCharacters TextCharacters::read(const QString &databasePath)
     return characters;
 }
 
+TextCharacters TextCharacters::of(QStringView text)
+{
+    TextCharacters characters;
+    characters.m_used.assign(kCodePoints, false);
+    // Code point by code point, without a copy of the text.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        characters.m_used[c] = true;
+    }
+    return characters;
+}
+
 bool TextCharacters::canOccur(const QString &text) const
 {
     if (!isKnown())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -13,12 +14,15 @@ public:
     // Reads every verse of the database at path; blocking, for a worker. A
     // database that cannot be read gives an unknown set.
     static TextCharacters read(const QString &databasePath);
+    // The characters of a text already in memory.
+    static TextCharacters of(QStringView text);
 
     bool isKnown() const { return !m_used.empty(); }
     // Whether text can occur in a verse. ASCII always can (a LIKE pattern
     // folds its letter case and treats % and _ as wildcards); anything else
     // only when the text uses it. An unknown set says yes to everything.
     bool canOccur(const QString &text) const;
+    qsizetype memoryBytes() const { return qsizetype(m_used.capacity() / 8); }
 
 private:
     std::vector<bool> m_used; // by code point; empty: unknown
