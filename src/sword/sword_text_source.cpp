@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sword/sword_text_source.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <listkey.h>
+#include <markupfiltmgr.h>
+#include <swlog.h>
+#include <swmgr.h>
+#include <swmodule.h>
+#include <versekey.h>
+#include <versificationmgr.h>
+
+#include <regex.h>
+
+#include <mutex>
+
+namespace {
+
+using sword::VersificationMgr;
+
+// SWORD writes what it rejects (a configuration or locale file it cannot
+// read, a module it cannot open) to its system log, by default on standard
+// error. The log is one object for the whole process; it collects the lines
+// for the sources to hand out instead.
+class ProblemLog : public sword::SWLog
+{
+public:
+    ProblemLog() { setLogLevel(LOG_WARN); }
+
+    void logMessage(const char *message, int) const override
+    {
+        const QString line = QString::fromUtf8(message).trimmed();
+        if (line.isEmpty())
+            return;
+        QMutexLocker lock(&m_mutex);
+        m_lines.append(line);
+    }
+
+    QStringList take()
+    {
+        QMutexLocker lock(&m_mutex);
+        return std::exchange(m_lines, {});
+    }
+
+    static ProblemLog &instance()
+    {
+        // Never deleted: SWORD holds the pointer until the process ends.
+        static ProblemLog *log = [] {
+            auto *created = new ProblemLog;
+            sword::SWLog::setSystemLog(created);
+            return created;
+        }();
+        return *log;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    mutable QStringList m_lines;
+};
+
+// The reader's counting of books, chapters and verses.
+constexpr const char *kReaderVersification = "NRSV";
+
+QString plain(const char *rendered)
+{
+    // Poetry keeps its line breaks in the module; one row of text here.
+    return QString::fromUtf8(rendered).simplified();
+}
+
+class SwordTextSource final : public BibleTextSource
+{
+public:
+    explicit SwordTextSource(const QStringList &paths)
+    {
+        ProblemLog::instance();
+        // The manager owns its filter manager. Plain output: markup becomes
+        // text, and the options below hide what is not the text itself.
+        auto *filters = new sword::MarkupFilterMgr(sword::FMT_PLAIN, sword::ENC_UTF8);
+        if (paths.isEmpty()) {
+            m_mgr = std::make_unique<sword::SWMgr>(filters);
+        } else {
+            m_mgr = std::make_unique<sword::SWMgr>(QDir(paths.first()).absolutePath().toUtf8().constData(),
+                                                   true, filters, false, false);
+            for (qsizetype i = 1; i < paths.size(); ++i)
+                m_mgr->augmentModules(QDir(paths.at(i)).absolutePath().toUtf8().constData());
+        }
+        for (const char *option : {"Strong's Numbers", "Morphological Tags", "Footnotes", "Cross-references",
+                                   "Headings", "Words of Christ in Red", "Lemmas", "Glosses",
+                                   "Morpheme Segmentation", "Transliterated Forms", "Hebrew Cantillation"}) {
+            m_mgr->setGlobalOption(option, "Off");
+        }
+        m_mgr->setGlobalOption("Textual Variants", "Primary Reading");
+        m_reader = VersificationMgr::getSystemVersificationMgr()->getVersificationSystem(kReaderVersification);
+    }
+
+    QList<BibleTextModule> modules() override
+    {
+        QList<BibleTextModule> list;
+        for (const auto &entry : m_mgr->getModules()) {
+            sword::SWModule *module = entry.second;
+            if (QString::fromUtf8(module->getType()) != QLatin1String(sword::SWMgr::MODTYPE_BIBLES))
+                continue;
+            BibleTextModule item;
+            item.name = QString::fromUtf8(module->getName());
+            item.description = QString::fromUtf8(module->getDescription()).simplified();
+            if (item.description.isEmpty())
+                item.description = item.name;
+            item.language = QString::fromUtf8(module->getLanguage());
+            item.problem = problemOf(module);
+            item.available = item.problem.isEmpty();
+            list.append(item);
+        }
+        std::sort(list.begin(), list.end(), [](const BibleTextModule &a, const BibleTextModule &b) {
+            return a.description.localeAwareCompare(b.description) < 0;
+        });
+        return list;
+    }
+
+    ParallelChapter chapter(const QString &name, int book, int chapter) override
+    {
+        ParallelChapter result;
+        result.module = name;
+        result.book = book;
+        result.chapter = chapter;
+        sword::SWModule *module = readable(name);
+        if (!module || !m_reader)
+            return result;
+        result.available = true;
+        const VersificationMgr::Book *readerBook = book >= 1 && book <= m_reader->getBookCount()
+                                                       ? m_reader->getBook(book - 1) : nullptr;
+        if (!readerBook || chapter < 1 || chapter > readerBook->getChapterMax())
+            return result;
+
+        std::unique_ptr<sword::SWKey> ownKey(module->createKey());
+        auto *key = dynamic_cast<sword::VerseKey *>(ownKey.get());
+        if (!key)
+            return result;
+        key->setAutoNormalize(false);
+        key->setIntros(true);
+        const VersificationMgr::System *system = systemOf(*key);
+        // Where two verses of ours meet one of the module (verses joined or
+        // split differently), its text stands once, at the first of them.
+        QSet<long> shown;
+        const int verseCount = readerBook->getVerseMax(chapter);
+        for (int verse = 1; verse <= verseCount; ++verse) {
+            QStringList parts;
+            for (const Place &place : counterparts(readerBook->getOSISName(), chapter, verse, system)) {
+                key->setBookName(place.book);
+                key->setChapter(place.chapter);
+                key->setVerse(place.verse);
+                if (key->popError() || shown.contains(key->getIndex()))
+                    continue;
+                shown.insert(key->getIndex());
+                module->setKey(*key);
+                const QString text = plain(module->renderText().c_str());
+                if (!text.isEmpty())
+                    parts.append(text);
+            }
+            result.verses.append(parts.join(QLatin1Char(' ')));
+        }
+        return result;
+    }
+
+    QList<ModuleSearchHit> search(const QString &name, const QString &phrase) override
+    {
+        QList<ModuleSearchHit> hits;
+        sword::SWModule *module = readable(name);
+        const QByteArray needle = phrase.simplified().toUtf8();
+        if (!module || !m_reader || needle.isEmpty())
+            return hits;
+        std::unique_ptr<sword::SWKey> probe(module->createKey());
+        auto *moduleKey = dynamic_cast<sword::VerseKey *>(probe.get());
+        if (!moduleKey)
+            return hits;
+        const VersificationMgr::System *system = systemOf(*moduleKey);
+        // The module's result list is its own and is reused by the next
+        // search: copy what it holds first.
+        sword::ListKey found = module->search(needle.constData(), -1, REG_ICASE);
+        for (found.setPosition(sword::TOP); !found.popError(); found.increment()) {
+            const auto *at = dynamic_cast<const sword::VerseKey *>(found.getElement());
+            if (!at)
+                continue;
+            const char *bookName = at->getOSISBookName();
+            int chapter = at->getChapter();
+            int verse = at->getVerse();
+            int verseEnd = verse;
+            if (system && system != m_reader)
+                system->translateVerse(m_reader, &bookName, &chapter, &verse, &verseEnd);
+            // Counted from 1, as the reader counts its books.
+            const int book = m_reader->getBookNumberByOSISName(bookName);
+            if (book < 1 || verse < 1)
+                continue; // a book the reader's text does not have
+            module->setKey(*at);
+            hits.append({book, chapter, verse, plain(module->renderText().c_str())});
+        }
+        return hits;
+    }
+
+    QStringList takeProblems() override
+    {
+        return std::exchange(m_newProblems, {}) + ProblemLog::instance().take();
+    }
+
+private:
+    struct Place
+    {
+        const char *book;
+        int chapter;
+        int verse;
+    };
+
+    const VersificationMgr::System *systemOf(const sword::VerseKey &key) const
+    {
+        const VersificationMgr::System *system
+            = VersificationMgr::getSystemVersificationMgr()->getVersificationSystem(key.getVersificationSystem());
+        return system ? system : m_reader;
+    }
+
+    // The verses of the module's counting that one verse of ours maps to by
+    // SWORD's own mapping; none when the module's counting has no such verse.
+    QList<Place> counterparts(const char *book, int chapter, int verse,
+                              const VersificationMgr::System *system) const
+    {
+        int verseEnd = verse;
+        if (system != m_reader)
+            m_reader->translateVerse(system, &book, &chapter, &verse, &verseEnd);
+        verseEnd = std::max(verse, verseEnd);
+        QList<Place> places;
+        // Book numbers by name count from 1, books by number from 0.
+        const int number = system->getBookNumberByOSISName(book);
+        const VersificationMgr::Book *target = number >= 1 ? system->getBook(number - 1) : nullptr;
+        if (!target || chapter < 1 || chapter > target->getChapterMax())
+            return places;
+        const int last = std::min(verseEnd, target->getVerseMax(chapter));
+        for (int v = std::max(verse, 1); v <= last; ++v)
+            places.append({book, chapter, v});
+        return places;
+    }
+
+    sword::SWModule *readable(const QString &name)
+    {
+        sword::SWModule *module = m_mgr->getModule(name.toUtf8().constData());
+        if (!module)
+            return nullptr;
+        auto known = m_problems.constFind(name);
+        if (known == m_problems.cend())
+            known = m_problems.insert(name, problemOf(module));
+        return known->isEmpty() ? module : nullptr;
+    }
+
+    // Why a module cannot be read, or empty. A module whose data folder is
+    // gone, that is locked without its key, or whose files are cut short
+    // (its first or last verse does not read) is not offered for reading.
+    QString problemOf(sword::SWModule *module)
+    {
+        const QString name = QString::fromUtf8(module->getName());
+        auto known = m_problems.constFind(name);
+        if (known != m_problems.cend())
+            return *known;
+        QString problem;
+        const char *cipher = module->getConfigEntry("CipherKey");
+        const char *dataPath = module->getConfigEntry("AbsoluteDataPath");
+        if (cipher && !*cipher)
+            problem = QStringLiteral("locked (no unlock key)");
+        else if (!dataPath || !QFileInfo(QString::fromUtf8(dataPath)).isDir())
+            problem = QStringLiteral("its data folder is missing");
+        else if (!reads(module, sword::TOP) || !reads(module, sword::BOTTOM))
+            problem = QStringLiteral("its data cannot be read");
+        m_problems.insert(name, problem);
+        if (!problem.isEmpty())
+            m_newProblems.append(QStringLiteral("module %1 skipped: %2").arg(name, problem));
+        return problem;
+    }
+
+    // The first (or last) verse the module has text for reads as text. A
+    // data file cut short fails here: the index still points into it.
+    static bool reads(sword::SWModule *module, sword::SW_POSITION end)
+    {
+        module->setSkipConsecutiveLinks(true);
+        module->setPosition(end);
+        while (!module->popError()) {
+            if (module->hasEntry(module->getKey()))
+                return !plain(module->renderText().c_str()).isEmpty();
+            if (end == sword::TOP)
+                module->increment();
+            else
+                module->decrement();
+        }
+        return false;
+    }
+
+    std::unique_ptr<sword::SWMgr> m_mgr;
+    const VersificationMgr::System *m_reader = nullptr;
+    QHash<QString, QString> m_problems;
+    QStringList m_newProblems;
+};
+
+} // namespace
+
+std::unique_ptr<BibleTextSource> makeSwordTextSource(const QStringList &paths)
+{
+    return std::make_unique<SwordTextSource>(paths);
+}
+
+BibleTextSource *pelmora_make_sword_text_source(const QStringList *paths)
+{
+    return makeSwordTextSource(paths ? *paths : QStringList()).release();
+}
