@@ -25,6 +25,7 @@ const VlcLibrary &VlcLibrary::instance()
         file.resolve(loaded.libvlc_new, "libvlc_new");
         file.resolve(loaded.libvlc_release, "libvlc_release");
         file.resolve(loaded.libvlc_media_new_location, "libvlc_media_new_location");
+        file.resolve(loaded.libvlc_media_new_callbacks, "libvlc_media_new_callbacks");
         file.resolve(loaded.libvlc_media_add_option, "libvlc_media_add_option");
         file.resolve(loaded.libvlc_media_parse_with_options, "libvlc_media_parse_with_options");
         file.resolve(loaded.libvlc_media_release, "libvlc_media_release");

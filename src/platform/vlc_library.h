@@ -16,6 +16,7 @@ struct VlcLibrary
     decltype(&::libvlc_new) libvlc_new = nullptr;
     decltype(&::libvlc_release) libvlc_release = nullptr;
     decltype(&::libvlc_media_new_location) libvlc_media_new_location = nullptr;
+    decltype(&::libvlc_media_new_callbacks) libvlc_media_new_callbacks = nullptr;
     decltype(&::libvlc_media_add_option) libvlc_media_add_option = nullptr;
     decltype(&::libvlc_media_parse_with_options) libvlc_media_parse_with_options = nullptr;
     decltype(&::libvlc_media_release) libvlc_media_release = nullptr;

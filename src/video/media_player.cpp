@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media_player.h"
 
+#include "media_feed.h"
+
 #include "platform/vlc_library.h"
 
 #include <QByteArray>
@@ -47,6 +49,12 @@ struct MediaPlayer::Private
     std::unique_ptr<libvlc_media_t, MediaRelease> media;
     bool attached = false;
 
+    // The engine reads every media through a feed (see media_feed.h), never
+    // from an address. Feeds stay until the instance is released: its
+    // preparser may still open a media that the player has let go.
+    std::unique_ptr<MediaNetwork> network;
+    std::vector<std::unique_ptr<MediaFeed>> feeds;
+
     // Read by libVLC's threads: which media the player holds. open() and
     // play() stop the old input first (libVLC joins its thread there) and
     // only then raise it, so every event of an earlier input, including those
@@ -74,6 +82,46 @@ struct MediaPlayer::Private
     std::atomic<bool> picturePosted{false};
 
     MediaPlayer *q = nullptr;
+
+    libvlc_media_t *makeMedia(const QString &url)
+    {
+        if (!network)
+            network = std::make_unique<MediaNetwork>();
+        auto feed = std::make_unique<MediaFeed>(network.get(), QUrl(url, QUrl::StrictMode));
+        libvlc_media_t *made = VlcLibrary::instance().libvlc_media_new_callbacks(
+                instance.get(), &Private::feedOpen, &Private::feedRead, &Private::feedSeek, &MediaFeed::close, feed.get());
+        if (made)
+            feeds.push_back(std::move(feed));
+        return made;
+    }
+
+    // Every read the engine waits on returns at once: it can stop now.
+    void abortFeeds()
+    {
+        for (const auto &feed : feeds)
+            feed->abort();
+    }
+    // Stops the player without waiting for a server: the current media's
+    // reads fail first (the media can be played again).
+    void stopEngine()
+    {
+        if (!feeds.empty())
+            feeds.back()->interrupt();
+        VlcLibrary::instance().libvlc_media_player_stop(player.get());
+    }
+
+    static int feedOpen(void *opaque, void **session, uint64_t *size)
+    {
+        return static_cast<MediaFeed *>(opaque)->open(session, size);
+    }
+    static ssize_t feedRead(void *session, unsigned char *buffer, size_t length)
+    {
+        return ssize_t(MediaFeed::read(session, buffer, length));
+    }
+    static int feedSeek(void *session, uint64_t offset)
+    {
+        return MediaFeed::seek(session, offset);
+    }
 
     // Runs on a libVLC thread. Touches nothing but the event and the atomic:
     // q is alive because events are detached before it is destroyed, and a
@@ -186,12 +234,15 @@ MediaPlayer::~MediaPlayer()
 
 void MediaPlayer::release()
 {
+    d->abortFeeds();
     if (!d->player) {
         d->media.reset();
         d->instance.reset();
+        d->feeds.clear();
+        d->network.reset();
         return;
     }
-    VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
+    d->stopEngine();
     if (d->attached) {
         // Detaching waits for a callback that is running right now.
         libvlc_event_manager_t *events = VlcLibrary::instance().libvlc_media_player_event_manager(d->player.get());
@@ -202,6 +253,9 @@ void MediaPlayer::release()
     d->media.reset();
     d->player.reset();
     d->instance.reset();
+    // The engine is gone, and with it every call into the feeds.
+    d->feeds.clear();
+    d->network.reset();
     // Events posted before the detach must not reach the signals.
     ++d->generation;
     d->playing = false;
@@ -227,13 +281,17 @@ bool MediaPlayer::open(const QString &url)
 {
     if (!d->player || !isPlayableAddress(url))
         return false;
-    libvlc_media_t *media = VlcLibrary::instance().libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
+    libvlc_media_t *media = d->makeMedia(url);
     if (!media)
         return false;
     VlcLibrary::instance().libvlc_media_parse_with_options(media, libvlc_media_parse_network, kParseTimeoutMs);
+    // The old media's reads end now, so that the stop below does not wait
+    // for a server.
+    for (size_t i = 0; i + 1 < d->feeds.size(); ++i)
+        d->feeds[i]->abort();
     // set_media would stop the old input too, but its last events would then
     // be sent after the raise below and pass for the new media's.
-    VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
+    d->stopEngine();
     ++d->generation;
     VlcLibrary::instance().libvlc_media_player_set_media(d->player.get(), media);
     // The player holds its own reference; ours is dropped when the next
@@ -260,7 +318,7 @@ void MediaPlayer::play()
         return;
     if (d->completed || d->stopped) {
         // An input that has ended ignores play(); a stop makes a new one.
-        VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
+        d->stopEngine();
         ++d->generation;
         d->completed = false;
         d->stopped = false;
@@ -289,7 +347,7 @@ void MediaPlayer::stop()
 {
     if (!d->player)
         return;
-    VlcLibrary::instance().libvlc_media_player_stop(d->player.get());
+    d->stopEngine();
     d->stopped = true;
 }
 
@@ -468,7 +526,7 @@ bool MediaPlayer::setOptions(const QStringList &options, Carry carry)
         return true;
     }
 
-    libvlc_media_t *media = VlcLibrary::instance().libvlc_media_new_location(d->instance.get(), url.toUtf8().constData());
+    libvlc_media_t *media = d->makeMedia(url);
     if (!media)
         return false;
     if (!resumable) {

@@ -51,7 +51,9 @@ public:
     // Makes a network media of url with metadata parsing requested (bounded
     // at 10 seconds), puts it in the player and starts playing. False when
     // url is not a playable address or no media can be made of it; the
-    // player then keeps what it had.
+    // player then keeps what it had. libVLC is given the media's bytes, read
+    // by our own HTTP client (MediaFeed), never the address: whatever the
+    // server answers, the engine opens no file, share or device.
     bool open(const QString &url) override;
     QString mediaUrl() const override;
     // Only http and https addresses that name a host are handed to libVLC.

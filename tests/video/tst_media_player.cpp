@@ -11,6 +11,8 @@
 #include "test_http_server.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 
 class TestMediaPlayer : public QObject
@@ -153,6 +155,96 @@ private Q_SLOTS:
         QCOMPARE(m_player->mediaUrl(), playing);
         QVERIFY(m_player->isPlaying());
         QCOMPARE(media.size(), 0);
+    }
+
+    // A media address that the server redirects: libVLC is never told where
+    // to, so no answer can make it open a local file, a share, a device or
+    // another protocol. A redirect to another web server is followed by our
+    // own client (no request there comes from libVLC).
+    void redirectsNeverLeaveTheWeb_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("target"); // %1: the local WAV, %2: a port that counts connections
+        const QList<int> statuses{301, 302, 307, 308};
+        for (int status : statuses) {
+            const QByteArray code = QByteArray::number(status);
+            QTest::newRow(code + " to file:") << status << QStringLiteral("file://%1");
+            QTest::newRow(code + " to rtsp:") << status << QStringLiteral("rtsp://127.0.0.1:%2/live");
+            QTest::newRow(code + " to smb:") << status << QStringLiteral("smb://127.0.0.1:%2/share/hymn.wav");
+            QTest::newRow(code + " to ftp:") << status << QStringLiteral("ftp://127.0.0.1:%2/hymn.wav");
+            QTest::newRow(code + " to screen:") << status << QStringLiteral("screen://");
+        }
+        // Not a redirect but the same aim: a playlist naming what is to be played.
+        QTest::newRow("playlist naming a file") << 200 << QStringLiteral("#EXTM3U\n#EXTINF:4,hymn\nfile://%1\n");
+        QTest::newRow("playlist naming rtsp") << 200 << QStringLiteral("#EXTM3U\nrtsp://127.0.0.1:%2/live\n");
+    }
+
+    void redirectsNeverLeaveTheWeb()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString local = dir.filePath(QStringLiteral("local.wav"));
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toneWav(4000));
+        file.close();
+        QTcpServer listener; // stands for an RTSP, SMB or FTP server
+        int connections = 0;
+        connect(&listener, &QTcpServer::newConnection, this, [&] {
+            ++connections;
+            delete listener.nextPendingConnection();
+        });
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+
+        TestHttpServer hostile;
+        QVERIFY(hostile.start());
+        const QByteArray where = target.arg(local).arg(listener.serverPort()).toUtf8();
+        Answer redirect = Answer::text("moved");
+        redirect.status = status;
+        if (status == 200)
+            redirect = Answer::text(where, "audio/x-mpegurl");
+        else
+            redirect.headers.append({"Location", where});
+        hostile.on("/media/moved.wav", redirect);
+
+        QSignalSpy errors(m_player.get(), &MediaPlayer::errorOccurred);
+        QVERIFY(m_player->open(hostile.baseUrl() + QStringLiteral("/media/moved.wav")));
+        QTRY_VERIFY_WITH_TIMEOUT(errors.size() > 0 || m_player->isPlaying() || m_player->isCompleted(), 10000);
+        QVERIFY(!m_player->isPlaying());
+        QTest::qWait(200);
+        QCOMPARE(connections, 0);
+        QCOMPARE(m_player->position(), 0);
+    }
+
+    void redirectToAnotherWebServerPlays_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("301") << 301;
+        QTest::newRow("302") << 302;
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+
+    void redirectToAnotherWebServerPlays()
+    {
+        QFETCH(int, status);
+        TestHttpServer first;
+        TestHttpServer second; // another port
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        Answer redirect = Answer::text("moved");
+        redirect.status = status;
+        redirect.headers.append({"Location", (second.baseUrl() + QStringLiteral("/short.wav")).toUtf8()});
+        first.on("/media/moved.wav", redirect);
+        second.on("/short.wav", Answer::text(toneWav(4000), "audio/wav"));
+
+        QVERIFY(m_player->open(first.baseUrl() + QStringLiteral("/media/moved.wav")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isPlaying() && m_player->position() > 0, 10000);
+        QVERIFY(!second.requests().isEmpty());
+        for (const RecordedRequest &request : second.requests())
+            QVERIFY2(!request.header("User-Agent").contains("VLC"), request.header("User-Agent").constData());
     }
 
     // The last media chosen plays: no end or error of a media replaced a
