@@ -39,6 +39,7 @@ BibleHomePageState::BibleHomePageState(JobRunner jobs, QObject *parent)
     connect(m_search, &ReaderSearch::searchResultsChanged, this, &S::searchResultsChanged);
     connect(m_search, &ReaderSearch::highlightsChanged, this, &S::highlightsChanged);
     connect(m_search, &ReaderSearch::searchScopeChanged, this, &S::searchScopeChanged);
+    connect(m_search, &ReaderSearch::searchWithinResultsChanged, this, &S::searchWithinResultsChanged);
     connect(m_search, &ReaderSearch::searchScrollToTopRequested, this, &S::searchScrollToTopRequested);
     connect(m_settings, &ReaderSettings::fontSizeChanged, this, &S::fontSizeChanged);
     connect(m_settings, &ReaderSettings::scriptChanged, this, &S::scriptChanged);
@@ -146,7 +147,7 @@ QCoro::Task<> BibleHomePageState::initDb()
     // Begun early at program start, the load is usually done by now.
     install.done = FirstLoad::install(work, install.outcome, m_jobs->runner());
     m_settings->setInstall(script, install);
-    m_search->forgetCharacters(script); // the copy is new
+    m_search->forgetTexts(script); // the copy is new
     QFuture<void> installing = install.done;
     co_await installing;
     if (!self)
@@ -233,7 +234,7 @@ QCoro::Task<bool> BibleHomePageState::setScript(Script target)
         co_return false;
     ReaderJobs::Busy busy(m_jobs);
     if (m_settings->beginInstall(target, m_jobs->runner()))
-        m_search->forgetCharacters(target);
+        m_search->forgetTexts(target);
     const QString installError = co_await m_settings->waitForInstall(target);
     if (!self || generation != m_scriptGeneration)
         co_return false; // another choice came meanwhile
@@ -304,12 +305,12 @@ QCoro::Task<bool> BibleHomePageState::setScript(Script target)
         Q_EMIT m_chapter->chapterChanged();
     if (!renamed.isEmpty())
         Q_EMIT m_selection->selectionChanged();
-    m_search->charactersOf(target);
+    m_search->textsOf(target);
 
     if (!chapterCurrent)
         Async::detach(m_chapter->load(false));
     if (!m_search->keyword().isEmpty())
-        Async::detach(m_search->searchForms(m_search->keyword(), false));
+        Async::detach(m_search->searchAgain());
     // Stored only once the text shows in it: a choice that cannot be shown
     // would leave the next start without a book list.
     ReaderSettings::storeScript(target);

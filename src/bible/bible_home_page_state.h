@@ -111,6 +111,10 @@ public:
     SearchScope searchScope() const { return m_search->searchScope(); }
     void setSearchScope(SearchScope scope) { m_search->setSearchScope(scope); }
     void preloadSearch() { m_search->preloadSearch(); }
+    bool isSearching() const { return m_search->isSearching(); }
+    bool searchWithinResults() const { return m_search->searchWithinResults(); }
+    void setSearchWithinResults(bool within) { m_search->setSearchWithinResults(within); }
+    const QStringList &searchedKeywords() const { return m_search->searchedKeywords(); }
 
     // --- Settings -------------------------------------------------------
     double fontSize() const { return m_settings->fontSize(); }
@@ -149,6 +153,7 @@ Q_SIGNALS:
     void fontSizeChanged(double size);
     void scriptChanged();
     void searchScopeChanged();
+    void searchWithinResultsChanged();
     void busyChanged(bool busy);
     void errorOccurred(const QString &text);
     void searchScrollToTopRequested();

@@ -6,12 +6,16 @@
 #include "bible/reader_place.h"
 #include "bible/reader_settings.h"
 #include "bible/script_converter.h"
+#include "bible/search_query.h"
 #include "utils/debug_log.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
+
+#include <algorithm>
 
 namespace {
 const QColor kKeywordRed(0xF4, 0x43, 0x36);
@@ -56,53 +60,107 @@ void ReaderSearch::tapHighlight(int index) const
 
 QCoro::Task<> ReaderSearch::searchForms(QString keyword, bool scrollToTop)
 {
-    QPointer<ReaderSearch> self(this);
-    ReaderJobs::Busy busy(m_jobs);
-    const quint64 generation = ++m_generation;
-    const Highlight red = keywordHighlight();
-    m_highlightWords = {{keyword, red}};
-    Q_EMIT highlightsChanged();
+    // Within results, a keyword narrows those of the keywords before it;
+    // otherwise it starts afresh.
+    if (m_withinResults && !m_searched.isEmpty() && !m_searchVerseList.isEmpty())
+        m_searched.append(keyword);
+    else
+        m_searched = {keyword};
+    // Until the rows come, the parts as typed are the ones marked.
+    QStringList marked;
+    for (const QString &part : SearchQuery::parse(keyword).markedParts())
+        marked.append(part);
+    if (marked.isEmpty())
+        marked.append(keyword);
+    setHighlights(marked);
     if (scrollToTop)
         Q_EMIT searchScrollToTopRequested();
+    co_await searchAgain();
+}
 
-    // The keyword as typed, and in the shown script when that differs.
+void ReaderSearch::setHighlights(const QStringList &texts)
+{
+    const Highlight red = keywordHighlight();
+    m_highlightWords.clear();
+    for (const QString &text : texts)
+        m_highlightWords.append({text, red});
+    Q_EMIT highlightsChanged();
+}
+
+namespace {
+
+// What a search's job hands back: the rows, and the debug line made from
+// them (a megabyte of text for the commonest keywords), both made off the
+// GUI thread.
+struct Found
+{
+    QStringList marked;
+    QList<SearchHit> hits;
+    QString debugLine;
+};
+
+} // namespace
+
+QCoro::Task<> ReaderSearch::searchAgain()
+{
+    if (m_searched.isEmpty())
+        co_return;
+    QPointer<ReaderSearch> self(this);
+    ReaderJobs::Busy busy(m_jobs);
+    ++m_searching;
+    const auto searching = qScopeGuard([this, self] {
+        if (self)
+            --m_searching;
+    });
+    const quint64 generation = ++m_generation;
+    const QStringList keywords = m_searched;
     const Script script = m_settings->script();
-    QFuture<TextCharacters> characters = charactersOf(script);
-    QFuture<QStringList> converting = QtConcurrent::run(&ScriptConverter::keywordForms, keyword, script);
-    const QStringList forms = co_await converting;
-    const TextCharacters used = co_await characters;
+
+    QFuture<std::shared_ptr<const VerseTexts>> loading = textsOf(script);
+    const std::shared_ptr<const VerseTexts> texts = co_await loading;
     if (!self)
         co_return;
-    if (!used.isKnown())
-        m_charactersStarted[int(script)] = false; // read again for the next search
-    // A later search owns the highlight table and the results.
+    if (!texts->isLoaded()) {
+        forgetTexts(script); // read again for the next search
+        co_await searchDatabase(keywords, script, generation);
+        co_return;
+    }
     if (generation != m_generation)
         co_return;
-    // Both forms are red, so a row marks whichever form its text holds.
-    if (forms.size() > 1) {
-        for (const QString &form : forms.mid(1))
-            m_highlightWords.append({form, red});
-        Q_EMIT highlightsChanged();
-    }
-    // A form with a character the text never uses finds nothing: typed in
-    // the other script, a keyword is mostly such a form, and the search is
-    // then one pass for the converted form. When no form can occur the
-    // keyword as typed is searched, and finds nothing.
-    QStringList searched;
-    for (const QString &form : forms) {
-        if (used.canOccur(form))
-            searched.append(form);
-    }
-    if (searched.isEmpty())
-        searched.append(keyword);
 
+    auto found = std::make_shared<Found>();
+    QFuture<void> job = m_jobs->run([found, texts, keywords, script] {
+        const SearchQuery::Outcome outcome = SearchQuery::runAll(keywords, *texts, script);
+        found->marked = outcome.marked;
+        found->hits = texts->hits(outcome.matches);
+        found->debugLine = QStringLiteral("searchVerseList= ") + DebugLog::textOf(BibleRows::debugValue(found->hits));
+    });
+    co_await job;
+    // A later search owns the highlight table and the results; after a
+    // switch of script the switch searches again, in the new script.
+    if (!self || generation != m_generation || m_settings->script() != script)
+        co_return;
+    // Every form of every part is red, so a row marks whichever its text
+    // holds. The drawer waits for the rows to draw the new table.
+    if (found->marked.size() != m_highlightWords.size()
+        || !std::equal(found->marked.begin(), found->marked.end(), m_highlightWords.begin(),
+                       [](const QString &text, const auto &entry) { return text == entry.first; }))
+        setHighlights(found->marked);
+    m_searchVerseList = std::move(found->hits);
+    DebugLog::line(found->debugLine);
+    Q_EMIT searchResultsChanged();
+}
+
+QCoro::Task<> ReaderSearch::searchDatabase(QStringList keywords, Script script, quint64 generation)
+{
+    QPointer<ReaderSearch> self(this);
     const QString path = ReaderSettings::installedDatabase(script);
-    const QList<BibleDatabase::Statement> statements{BibleDatabase::keywordStatement(searched)};
-    std::function<BibleDatabase::Outcome()> job = [path, statements] { return BibleDatabase::runNow(path, statements); };
+    std::function<BibleDatabase::Outcome()> job = [path, keywords, script] {
+        return BibleDatabase::runNow(path, {SearchQuery::statement(keywords, script)});
+    };
     const auto results = co_await m_jobs->resultsOf(std::move(job));
     if (!self || !results || results->isEmpty() || !results->first().ok)
         co_return;
-    // After a switch of script the switch searches again, in the new script.
     if (generation != m_generation || m_settings->script() != script)
         co_return;
     m_searchVerseList = BibleRows::searchHits(results->first().rows);
@@ -112,22 +170,27 @@ QCoro::Task<> ReaderSearch::searchForms(QString keyword, bool scrollToTop)
 
 void ReaderSearch::preloadSearch()
 {
-    // Without a book list the installed copy may be missing; the first
-    // search then reads what there is.
-    if (m_place->bookList().isEmpty())
+    // Without a book list the installed copy may be missing: the texts are
+    // read once the list shows (a search before that reads what there is).
+    if (m_place->bookList().isEmpty()) {
+        connect(m_place, &ReaderPlace::bookListChanged, this, &ReaderSearch::preloadSearch,
+                Qt::ConnectionType(Qt::SingleShotConnection | Qt::UniqueConnection));
         return;
+    }
     ScriptConverter::preload();
-    charactersOf(m_settings->script());
+    textsOf(m_settings->script());
 }
 
-QFuture<TextCharacters> ReaderSearch::charactersOf(Script script)
+QFuture<std::shared_ptr<const VerseTexts>> ReaderSearch::textsOf(Script script)
 {
     const int i = int(script);
-    if (!m_charactersStarted[i]) {
-        m_characters[i] = QtConcurrent::run(&TextCharacters::read, ReaderSettings::installedDatabase(script));
-        m_charactersStarted[i] = true;
+    if (!m_textsStarted[i]) {
+        const QString path = ReaderSettings::installedDatabase(script);
+        // The old copy's texts go once no search holds them any more.
+        m_texts[i] = QtConcurrent::run([path] { return std::make_shared<const VerseTexts>(VerseTexts::read(path)); });
+        m_textsStarted[i] = true;
     }
-    return m_characters[i];
+    return m_texts[i];
 }
 
 void ReaderSearch::setSearchScope(SearchScope scope)
@@ -136,4 +199,12 @@ void ReaderSearch::setSearchScope(SearchScope scope)
         return;
     m_searchScope = scope;
     Q_EMIT searchScopeChanged();
+}
+
+void ReaderSearch::setSearchWithinResults(bool within)
+{
+    if (within == m_withinResults)
+        return;
+    m_withinResults = within;
+    Q_EMIT searchWithinResultsChanged();
 }

@@ -185,3 +185,55 @@ SearchQuery::Outcome SearchQuery::run(const VerseTexts &texts, Script shown) con
     }
     return outcome;
 }
+
+SearchQuery::Outcome SearchQuery::runAll(const QStringList &keywords, const VerseTexts &texts, Script shown)
+{
+    Outcome all;
+    for (qsizetype i = keywords.size() - 1; i >= 0; --i) {
+        const Outcome one = parse(keywords[i]).run(texts, shown);
+        if (i == keywords.size() - 1) {
+            all.matches = one.matches;
+        } else {
+            VerseTexts::Matches kept;
+            std::set_intersection(all.matches.begin(), all.matches.end(), one.matches.begin(), one.matches.end(),
+                                  std::back_inserter(kept));
+            all.matches = std::move(kept);
+        }
+        for (const QString &form : one.marked) {
+            if (!all.marked.contains(form))
+                all.marked.append(form);
+        }
+    }
+    return all;
+}
+
+BibleDatabase::Statement SearchQuery::statement(const QStringList &keywords, Script shown)
+{
+    if (keywords.size() == 1) {
+        const SearchQuery query = parse(keywords.first());
+        if (query.isSingle()) {
+            const QString part = query.m_clauses.first().alternatives.first();
+            return BibleDatabase::keywordStatement(ScriptConverter::keywordForms(part, shown));
+        }
+    }
+    BibleDatabase::Statement statement{QStringLiteral("select VolumeSN, ChapterSN, VerseSN, Lection from Bible where "), {}};
+    QStringList conditions;
+    for (const QString &keyword : keywords) {
+        const SearchQuery query = parse(keyword);
+        if (std::all_of(query.m_clauses.begin(), query.m_clauses.end(), [](const Clause &c) { return c.excluded; }))
+            conditions.append(QStringLiteral("0")); // nothing to look for
+        for (const Clause &clause : query.m_clauses) {
+            QStringList any;
+            for (const QString &part : clause.alternatives) {
+                for (const QString &form : ScriptConverter::keywordForms(part, shown)) {
+                    any.append(QStringLiteral("Lection like ?"));
+                    statement.bindings.append(QVariant(QLatin1Char('%') + form + QLatin1Char('%')));
+                }
+            }
+            conditions.append((clause.excluded ? QStringLiteral("not (") : QStringLiteral("(")) + any.join(QStringLiteral(" or "))
+                              + QLatin1Char(')'));
+        }
+    }
+    statement.sql += conditions.join(QStringLiteral(" and "));
+    return statement;
+}

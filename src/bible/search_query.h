@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bible/bible_database.h"
 #include "bible/script_choice.h"
 #include "bible/verse_texts.h"
 
@@ -57,6 +58,15 @@ public:
         QStringList marked;
     };
     Outcome run(const VerseTexts &texts, Script shown) const;
+    // Several keywords at once (a search within results): the verses every
+    // one of them finds; the marked forms of all, the latest keyword's first.
+    static Outcome runAll(const QStringList &keywords, const VerseTexts &texts, Script shown);
+
+    // The database's statement for the same search, for when the texts are
+    // not in memory: one keyword without blanks gives exactly the keyword
+    // statement of its forms (BibleDatabase::keywordStatement). Blocking
+    // (OpenCC).
+    static BibleDatabase::Statement statement(const QStringList &keywords, Script shown);
 
 private:
     QList<Clause> m_clauses;

@@ -5,6 +5,7 @@
 #include "bible/proper_names.h"
 #include "bible/reader_preferences.h"
 #include "bible/reading_position.h"
+#include "bible/search_query.h"
 #include "bible/verse_list_view.h"
 #include "test_support.h"
 #include "utils/preference_store.h"
@@ -257,6 +258,7 @@ private Q_SLOTS:
         QTest::newRow("quote") << "\"" << 0;
         QTest::newRow("backslash") << "\\" << 0;
         QTest::newRow("injection") << "'; DROP TABLE Bible; --" << 0;
+        QTest::newRow("injection without blanks") << "';DROP/**/TABLE/**/Bible;--" << 0;
         QTest::newRow("percent keeps its wildcard meaning") << "%" << 31032;
         QTest::newRow("underscore keeps its wildcard meaning") << "以_内利" << 3;
     }
@@ -274,9 +276,15 @@ private Q_SLOTS:
         QCOMPARE(state->searchVerseList().size(), hits);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(scrolled.size(), 1);
-        QCOMPARE(state->highlightWords().size(), 1);
-        QCOMPARE(state->highlightWords().first().first, keyword);
-        QCOMPARE(state->highlightWords().first().second.color, QColor(0xF4, 0x43, 0x36));
+        // A keyword with blanks marks each of its parts; one without, itself.
+        QStringList marked;
+        for (const auto &[text, highlight] : state->highlightWords()) {
+            marked.append(text);
+            QCOMPARE(highlight.color, QColor(0xF4, 0x43, 0x36));
+        }
+        QCOMPARE(marked, SearchQuery::parse(keyword).markedParts());
+        if (!keyword.contains(u' '))
+            QCOMPARE(marked, QStringList{keyword});
         if (hits > 0)
             QCOMPARE(BibleRows::toRows(state->searchVerseList()).first().keys(),
                      (QStringList{"VolumeSN", "ChapterSN", "VerseSN", "Lection"}));
@@ -284,6 +292,67 @@ private Q_SLOTS:
         // The table is still there and reads as before.
         load(*state, 1, 2);
         QCOMPARE(state->verseList().size(), 25);
+    }
+
+    // The search runs over the texts in memory; its debug line lists the
+    // rows the keyword statement gives, in the statement's order.
+    void searchWritesTheStatementsRows_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("name") << "以马内利";
+        QTest::newRow("typed in the other script") << "以馬內利";
+        QTest::newRow("wildcard") << "以_内利";
+        QTest::newRow("words") << "爱 世人";
+    }
+
+    void searchWritesTheStatementsRows()
+    {
+        QFETCH(QString, keyword);
+        auto state = startedState();
+        QVERIFY(state);
+        const auto outcome = BibleDatabase::runNow(BibleHomePageState::installedDatabase(Script::Simplified),
+                                                   {SearchQuery::statement({keyword}, Script::Simplified)});
+        QVERIFY(outcome.openError.isEmpty());
+        const QList<SearchHit> expected = BibleRows::searchHits(outcome.results.first().rows);
+        QVERIFY(!expected.isEmpty());
+        DebugLines log;
+        await(state->search(keyword));
+        QCOMPARE(state->searchVerseList(), expected);
+        QCOMPARE(log.startingWith(QStringLiteral("searchVerseList= ")),
+                 QStringList{QStringLiteral("searchVerseList= ") + DebugLog::textOf(BibleRows::debugValue(expected))});
+    }
+
+    // Within results, a search keeps the verses that also hold the new
+    // keyword, and the chips count those; off again, it starts afresh.
+    void searchWithinResultsNarrows()
+    {
+        auto state = startedState();
+        QVERIFY(state);
+        await(state->search(QStringLiteral("爱")));
+        const int all = int(state->searchVerseList().size());
+        QCOMPARE(all, 827);
+        state->setSearchWithinResults(true);
+        await(state->search(QStringLiteral("世人")));
+        QCOMPARE(state->searchVerseList().size(), 8);
+        QCOMPARE(state->searchedKeywords(), (QStringList{"爱", "世人"}));
+        QStringList marked;
+        for (const auto &entry : state->highlightWords())
+            marked.append(entry.first);
+        QCOMPARE(marked, (QStringList{"世人", "爱"}));
+        await(state->search(QStringLiteral("\"世人\"")));
+        QCOMPARE(state->searchVerseList().size(), 8);
+        await(state->search(QStringLiteral("-弟兄 神")));
+        const int narrowed = int(state->searchVerseList().size());
+        QVERIFY(narrowed > 0 && narrowed < 8);
+        QCOMPARE(SearchScopes::count(state->searchVerseList(), 1).all, narrowed);
+        // Nothing found within: the next search starts afresh.
+        await(state->search(QStringLiteral("nothing-like-this")));
+        QVERIFY(state->searchVerseList().isEmpty());
+        await(state->search(QStringLiteral("以马内利")));
+        QCOMPARE(state->searchVerseList().size(), 3);
+        state->setSearchWithinResults(false);
+        await(state->search(QStringLiteral("世人")));
+        QCOMPARE(state->searchVerseList().size(), 116);
     }
 
     void emptyKeywordChangesNothing()

@@ -235,6 +235,25 @@ private Q_SLOTS:
         const QList<SearchHit> found = m_texts[0].hits(outcome.matches);
         QCOMPARE(found.size(), expected.size());
         QCOMPARE(found, expected);
+
+        // The database asked the same (when the texts cannot be read).
+        const auto viaDatabase = BibleDatabase::runNow(m_simplified, {SearchQuery::statement({keyword}, Script::Simplified)});
+        QVERIFY(!viaDatabase.results.isEmpty() && viaDatabase.results.first().ok);
+        QCOMPARE(BibleRows::searchHits(viaDatabase.results.first().rows), expected);
+    }
+
+    // Keywords searched within results find what one keyword with all
+    // their parts finds, in memory and in the database.
+    void severalKeywordsAtOnce()
+    {
+        const QStringList keywords{QStringLiteral("爱 -弟兄"), QStringLiteral("世人 | 众人"), QStringLiteral("神")};
+        const SearchQuery::Outcome outcome = SearchQuery::runAll(keywords, m_texts[0], Script::Simplified);
+        const SearchQuery::Outcome together = SearchQuery::parse(QStringLiteral("爱 -弟兄 世人|众人 神")).run(m_texts[0], Script::Simplified);
+        QCOMPARE(outcome.matches, together.matches);
+        QVERIFY(!outcome.matches.empty());
+        QCOMPARE(outcome.marked, (QStringList{"神", "世人", "众人", "爱"}));
+        const auto viaDatabase = BibleDatabase::runNow(m_simplified, {SearchQuery::statement(keywords, Script::Simplified)});
+        QCOMPARE(BibleRows::searchHits(viaDatabase.results.first().rows), m_texts[0].hits(outcome.matches));
     }
 
     void knownCounts_data()
