@@ -200,7 +200,10 @@ private Q_SLOTS:
 
         TestHttpServer hostile;
         QVERIFY(hostile.start());
-        const QByteArray where = target.arg(local).arg(listener.serverPort()).toUtf8();
+        const QByteArray where = QString(target)
+                                     .replace(QLatin1String("%1"), local)
+                                     .replace(QLatin1String("%2"), QString::number(listener.serverPort()))
+                                     .toUtf8();
         Answer redirect = Answer::text("moved");
         redirect.status = status;
         if (status == 200)

@@ -3,6 +3,8 @@
 
 #include "utils/debug_log.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QJsonObject>
 #include <QNetworkCookie>
 #include <QHash>
+#include <QSet>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -36,8 +39,14 @@ QList<QNetworkCookie> unexpired(const QList<QNetworkCookie> &cookies)
     return live;
 }
 
+int headerBytes(const QNetworkCookie &cookie)
+{
+    return int(cookie.name().size() + cookie.value().size()) + 2; // with its "; "
+}
+
 // Runs on a worker: the folder, then the file through a temporary one.
-void writeFile(const QString &dir, const QString &path, const QList<QNetworkCookie> &cookies)
+void writeFile(const QString &dir, const QString &path, const QList<QNetworkCookie> &cookies,
+               const PersistCookieJar::Origins &origins)
 {
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -48,7 +57,7 @@ void writeFile(const QString &dir, const QString &path, const QList<QNetworkCook
     }
     // Before any byte is written: the temporary file must never be readable by others.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(PersistCookieJar::serialize(unexpired(cookies)));
+    file.write(PersistCookieJar::serialize(unexpired(cookies), origins));
     if (!file.commit())
         DebugLog::line(QStringLiteral("cookie jar: cannot write ") + path + QLatin1String(": ") + file.errorString());
 }
@@ -74,14 +83,20 @@ QList<QNetworkCookie> PersistCookieJar::withinLimits(QList<QNetworkCookie> cooki
 {
     cookies.removeIf(tooLong);
     // Newest first, so that the first ones counted are the ones kept.
-    QHash<QString, int> perDomain;
+    struct Count
+    {
+        int cookies = 0;
+        int bytes = 0;
+    };
+    QHash<QString, Count> perDomain;
     QList<QNetworkCookie> kept;
     for (qsizetype i = cookies.size() - 1; i >= 0 && kept.size() < kMaxCookies; --i) {
         const QNetworkCookie &cookie = cookies.at(i);
-        int &count = perDomain[cookie.domain().toLower()];
-        if (count >= kMaxPerDomain)
+        Count &count = perDomain[cookie.domain().toLower()];
+        if (count.cookies >= kMaxPerDomain || count.bytes + headerBytes(cookie) > kMaxBytesPerDomain)
             continue;
-        ++count;
+        ++count.cookies;
+        count.bytes += headerBytes(cookie);
         kept.append(cookie);
     }
     std::reverse(kept.begin(), kept.end());
@@ -93,10 +108,41 @@ QString PersistCookieJar::filePath() const
     return m_dir + QLatin1Char('/') + QLatin1String(kFileName);
 }
 
+QString PersistCookieJar::originOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return scheme + QLatin1String("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+QString PersistCookieJar::identity(const QNetworkCookie &cookie)
+{
+    return QString::fromLatin1(cookie.name().toBase64()) + QLatin1Char(' ') + cookie.domain().toLower()
+        + QLatin1Char(' ') + cookie.path();
+}
+
 QList<QNetworkCookie> PersistCookieJar::cookiesForUrl(const QUrl &url) const
 {
     ensureLoaded();
-    return QNetworkCookieJar::cookiesForUrl(url);
+    QList<QNetworkCookie> cookies = QNetworkCookieJar::cookiesForUrl(url);
+    const QString origin = originOf(url);
+    cookies.removeIf([this, &origin](const QNetworkCookie &cookie) {
+        const auto found = m_origins.constFind(identity(cookie));
+        return found != m_origins.constEnd() && *found != origin;
+    });
+    return cookies;
+}
+
+bool PersistCookieJar::dropCookiesFor(const QUrl &url)
+{
+    const QList<QNetworkCookie> sent = cookiesForUrl(url);
+    for (const QNetworkCookie &cookie : sent) {
+        deleteCookie(cookie);
+        m_origins.remove(identity(cookie));
+    }
+    if (!sent.isEmpty())
+        save();
+    return !sent.isEmpty();
 }
 
 bool PersistCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url)
@@ -108,10 +154,20 @@ bool PersistCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, c
     // deleted by an expiry in the past must leave the file too. The base
     // appends new and replaced cookies, so the list runs oldest first.
     const QList<QNetworkCookie> before = allCookies();
+    const Origins originsBefore = m_origins;
     const bool added = QNetworkCookieJar::setCookiesFromUrl(accepted, url);
-    if (allCookies().size() > kMaxPerDomain)
-        setAllCookies(withinLimits(allCookies()));
-    if (allCookies() != before)
+    // The jar stores each cookie as normalize() makes it: the same identity.
+    const QString origin = originOf(url);
+    for (QNetworkCookie cookie : std::as_const(accepted)) {
+        cookie.normalize(url);
+        m_origins.insert(identity(cookie), origin);
+    }
+    setAllCookies(withinLimits(allCookies()));
+    QSet<QString> present;
+    for (const QNetworkCookie &cookie : allCookies())
+        present.insert(identity(cookie));
+    m_origins.removeIf([&present](const Origins::iterator &it) { return !present.contains(it.key()); });
+    if (allCookies() != before || m_origins != originsBefore)
         save();
     return added;
 }
@@ -126,7 +182,8 @@ void PersistCookieJar::ensureLoaded() const
         return; // no file yet
     // Loading is not a change of the jar's contents, only of its memory copy.
     // The file is ours, but what it holds came from servers.
-    const_cast<PersistCookieJar *>(this)->setAllCookies(withinLimits(unexpired(deserialize(file.readAll()))));
+    auto *self = const_cast<PersistCookieJar *>(this);
+    self->setAllCookies(withinLimits(unexpired(deserialize(file.readAll(), &self->m_origins))));
 }
 
 void PersistCookieJar::save()
@@ -140,7 +197,7 @@ void PersistCookieJar::save()
 void PersistCookieJar::startWrite()
 {
     m_dirty = false;
-    m_writing = QtConcurrent::run(writeFile, m_dir, filePath(), allCookies());
+    m_writing = QtConcurrent::run(writeFile, m_dir, filePath(), allCookies(), m_origins);
     m_writeWatcher.setFuture(m_writing);
 }
 
@@ -151,11 +208,11 @@ void PersistCookieJar::waitForWritten()
     m_writing.waitForFinished();
     if (m_dirty) {
         m_dirty = false;
-        writeFile(m_dir, filePath(), allCookies());
+        writeFile(m_dir, filePath(), allCookies(), m_origins);
     }
 }
 
-QByteArray PersistCookieJar::serialize(const QList<QNetworkCookie> &cookies)
+QByteArray PersistCookieJar::serialize(const QList<QNetworkCookie> &cookies, const Origins &origins)
 {
     QJsonArray list;
     for (const QNetworkCookie &cookie : cookies) {
@@ -169,6 +226,9 @@ QByteArray PersistCookieJar::serialize(const QList<QNetworkCookie> &cookies)
         entry.insert(QLatin1String("secure"), cookie.isSecure());
         entry.insert(QLatin1String("httpOnly"), cookie.isHttpOnly());
         entry.insert(QLatin1String("sameSite"), int(cookie.sameSitePolicy()));
+        const auto origin = origins.constFind(identity(cookie));
+        if (origin != origins.constEnd())
+            entry.insert(QLatin1String("origin"), *origin);
         list.append(entry);
     }
     QJsonObject root;
@@ -177,7 +237,7 @@ QByteArray PersistCookieJar::serialize(const QList<QNetworkCookie> &cookies)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-QList<QNetworkCookie> PersistCookieJar::deserialize(const QByteArray &bytes)
+QList<QNetworkCookie> PersistCookieJar::deserialize(const QByteArray &bytes, Origins *origins)
 {
     QList<QNetworkCookie> cookies;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
@@ -197,6 +257,9 @@ QList<QNetworkCookie> PersistCookieJar::deserialize(const QByteArray &bytes)
         cookie.setSecure(entry.value(QLatin1String("secure")).toBool());
         cookie.setHttpOnly(entry.value(QLatin1String("httpOnly")).toBool());
         cookie.setSameSitePolicy(QNetworkCookie::SameSite(entry.value(QLatin1String("sameSite")).toInt()));
+        const QString origin = entry.value(QLatin1String("origin")).toString();
+        if (origins && !origin.isEmpty())
+            origins->insert(identity(cookie), origin);
         cookies.append(cookie);
     }
     return cookies;
@@ -226,7 +289,17 @@ QCoro::Task<ErrorStep> CookieManager::onError(NetError error)
 {
     if (error.response())
         saveFrom(*error.response());
-    co_return ErrorStep::next(std::move(error));
+    RequestOptions request = error.requestOptions();
+    const bool refusedHeaders = error.response() && error.response()->statusCode == 431;
+    if (!refusedHeaders || request.cookiesDropped || request.header("Cookie").isEmpty() || !m_resend)
+        co_return ErrorStep::next(std::move(error));
+    // Cookies a server refuses would go with every request for ever: drop
+    // them, once, and ask again.
+    DebugLog::line(QStringLiteral("cookie jar: 431 from %1; its cookies are dropped").arg(PersistCookieJar::originOf(request.uri())));
+    m_jar->dropCookiesFor(request.uri());
+    request.cookiesDropped = true;
+    const Resend resend = m_resend;
+    co_return ErrorStep::resolve(co_await resend(std::move(request)));
 }
 
 void CookieManager::saveFrom(const Response &response)

@@ -260,7 +260,12 @@ QCoro::Task<PersistCookieJar *> DioUtil::_cookieJar()
         QFile::setPermissions(m_cookieDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     m_cookieJar = new PersistCookieJar(m_cookieDir, this);
-    m_interceptors.append(std::make_shared<CookieManager>(m_cookieJar));
+    QPointer<DioUtil> self(this);
+    m_interceptors.append(std::make_shared<CookieManager>(m_cookieJar, [self](RequestOptions options) -> QCoro::Task<Response> {
+        if (!self)
+            throw cancelled(options);
+        co_return co_await self->fetch(std::move(options));
+    }));
     co_return m_cookieJar;
 }
 

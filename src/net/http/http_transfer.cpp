@@ -24,6 +24,8 @@ namespace {
 
 enum class Stop { none, sendTimeout, receiveTimeout, deadline, tooLarge };
 
+constexpr int kMaxRedirects = 5;
+
 struct TransferState
 {
     Stop stop = Stop::none;
@@ -77,6 +79,10 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     QNetworkRequest request(options.uri());
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Our headers, the cookies among them, go with a redirect: it must stay
+    // with the same scheme, host and port. Any other fails the request.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
     if (!options.contentType.isEmpty())

@@ -23,6 +23,9 @@ class QNetworkReply;
 //   whose deadline has passed is not sent.
 // - Bodies above NetSettings::maxBodyBytes() abort the transfer and fail as
 //   badResponse, before the rest is read.
+// - Redirects are followed only to the same scheme, host and port (five at
+//   most): the request's headers, its cookies among them, go along. A
+//   redirect anywhere else fails the request as a general error.
 // - Cookies are never loaded or saved by Qt here: that is the cookie
 //   manager's job on the shared client, and the lookups send none.
 // - Any HTTP status is returned as a Response; only failures without an

@@ -34,6 +34,7 @@ public:
     // keeps its request's deadline. Forever: none.
     QDeadlineTimer deadline{QDeadlineTimer::Forever};
     int failoverPasses = 0;       // fail-over passes this request has been through
+    bool cookiesDropped = false;  // resent without cookies after a 431
 
     // path when it is a full URL, else baseUrl + path; then the query
     // parameters, percent-encoded, in their order.
