@@ -51,8 +51,12 @@ void Page::updateLoadingVeil()
     }
     if (!m_body)
         return;
-    if (!m_veil)
+    if (!m_veil) {
         m_veil = new LoadingVeil(m_body);
+        // The veil covers the body only: the way back stays open, by the
+        // arrow and by the keys, and leaving ends the load.
+        m_veil->setEscapeKey(Overlay::EscapeKey::PassedOn);
+    }
     m_veil->show();
     m_veil->raise();
     if (isVisible())

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kOuterMargin = 50;
+constexpr int kGap = 8;
 
 QEasingCurve easeIn()
 {
@@ -57,7 +58,6 @@ void ToastLayer::showToast(const QString &text)
     bubble->setTextFormat(Qt::PlainText);
     bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
     bubble->setAlignment(Qt::AlignCenter);
-    bubble->setWordWrap(true);
     bubble->setLayoutDirection(Qt::LeftToRight);
     auto *opacity = new QGraphicsOpacityEffect(bubble);
     opacity->setOpacity(0.0);
@@ -73,13 +73,19 @@ void ToastLayer::showToast(const QString &text)
     fadeIn->setEasingCurve(easeIn());
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 
-    QTimer::singleShot(kShownMs, bubble, [bubble, opacity] {
+    QTimer::singleShot(kShownMs, bubble, [this, bubble, opacity] {
         auto *fadeOut = new QPropertyAnimation(opacity, "opacity", bubble);
         fadeOut->setDuration(kFadeMs);
         fadeOut->setStartValue(opacity->opacity());
         fadeOut->setEndValue(0.0);
         fadeOut->setEasingCurve(easeIn());
-        QObject::connect(fadeOut, &QPropertyAnimation::finished, bubble, &QObject::deleteLater);
+        QObject::connect(fadeOut, &QPropertyAnimation::finished, this, [this, bubble] {
+            // No longer a toast: the ones still up close ranks at once.
+            bubble->setObjectName(QString());
+            bubble->hide();
+            bubble->deleteLater();
+            placeAll();
+        });
         fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
     });
 }
@@ -94,11 +100,29 @@ QStringList ToastLayer::visibleTexts() const
 
 void ToastLayer::placeAll()
 {
-    const int maxWidth = qMax(0, width() - 2 * kOuterMargin);
-    for (auto *bubble : findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly)) {
-        bubble->setMaximumWidth(maxWidth);
-        bubble->adjustSize();
-        const QSize size = bubble->size().boundedTo(QSize(maxWidth, height() - 2 * kOuterMargin));
-        bubble->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    // A toast keeps to one line up to 80 % of the window's width, and wraps
+    // only beyond that. Toasts up at the same time stand one above the other,
+    // oldest first, the column centred in the window.
+    const int maxWidth = std::max(0, std::min(width() * 4 / 5, width() - 2 * kOuterMargin));
+    const auto bubbles = findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly);
+    QList<QSize> sizes;
+    int total = 0;
+    for (auto *bubble : bubbles) {
+        bubble->ensurePolished();
+        bubble->setWordWrap(false);
+        QSize size = bubble->sizeHint();
+        if (size.width() > maxWidth) {
+            bubble->setWordWrap(true);
+            size = QSize(maxWidth, bubble->heightForWidth(maxWidth));
+        }
+        sizes.append(size);
+        total += size.height();
+    }
+    total += kGap * std::max<qsizetype>(0, bubbles.size() - 1);
+    int y = (height() - total) / 2;
+    for (qsizetype i = 0; i < bubbles.size(); ++i) {
+        const QSize size = sizes.at(i);
+        bubbles.at(i)->setGeometry((width() - size.width()) / 2, y, size.width(), size.height());
+        y += size.height() + kGap;
     }
 }

@@ -3,8 +3,9 @@
 
 #include <QWidget>
 
-// Shows toasts over the whole window: centred, one on top of another when
-// several are up, each for its own 2300 ms with a 250 ms fade in and out.
+// Shows toasts over the whole window: centred, one above another with a gap
+// when several are up, each for its own 2300 ms with a 250 ms fade in and
+// out.
 // Takes no pointer input, so clicks reach what lies underneath.
 class ToastLayer : public QWidget
 {

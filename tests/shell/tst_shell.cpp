@@ -87,21 +87,60 @@ private Q_SLOTS:
         Toast::show(QStringLiteral("第一"));
         Toast::show(QStringLiteral(" 已复制到粘贴板 "));
         QCOMPARE(layer->visibleTexts(), (QStringList{"第一", " 已复制到粘贴板 "}));
-        const auto bubbles = layer->findChildren<QLabel *>(QStringLiteral("toast"));
+        auto bubbles = layer->findChildren<QLabel *>(QStringLiteral("toast"));
+        // One above the other with a gap, the pair centred in the window.
+        QCOMPARE(bubbles.size(), 2);
+        QVERIFY(bubbles.at(0)->geometry().bottom() < bubbles.at(1)->geometry().top());
+        QCOMPARE(bubbles.at(0)->geometry().united(bubbles.at(1)->geometry()).center().y(), window.rect().center().y());
         for (const QLabel *bubble : bubbles) {
-            QCOMPARE(bubble->geometry().center(), window.rect().center());
+            QCOMPARE(bubble->geometry().center().x(), window.rect().center().x());
             QCOMPARE(bubble->palette().color(QPalette::WindowText), QColor(Qt::white)); // from the sheet
         }
         QCOMPARE(window.childAt(window.rect().center()), button);
 
         // Toasts keep their place when the window is resized.
         window.resize(800, 600);
-        QTRY_COMPARE(bubbles.first()->geometry().center(), window.rect().center());
+        QTRY_COMPARE(bubbles.first()->geometry().united(bubbles.last()->geometry()).center(), window.rect().center());
 
         // Each runs its own 2300 ms (and a 250 ms fade), then goes.
         QTest::qWait(ToastLayer::kShownMs - 300);
         QCOMPARE(layer->visibleTexts().size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(layer->visibleTexts().size(), 0, 2000);
+    }
+
+    // A toast keeps to one line up to 80 % of the window's width; a longer
+    // one wraps at that width, whole characters to a line.
+    void toastsTakeOneLineUpToFourFifthsOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("database error at 600") << QStringLiteral("数据读取出错，请稍后重试") << 600 << true;
+        QTest::newRow("detail error at 600") << QStringLiteral("数据出现错误，请稍后重试") << 600 << true;
+        QTest::newRow("loading at 600") << QStringLiteral("载入中...") << 600 << true;
+        QTest::newRow("long at 600") << QString(40, QChar(0x8BF7)) << 600 << false;
+        QTest::newRow("long at 1600") << QString(40, QChar(0x8BF7)) << 1600 << true;
+    }
+
+    void toastsTakeOneLineUpToFourFifthsOfTheWindow()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, oneLine);
+        QWidget window;
+        window.resize(windowWidth, 500);
+        auto *layer = new ToastLayer(&window);
+        window.show();
+        layer->showToast(text);
+        const auto *bubble = layer->findChild<QLabel *>(QStringLiteral("toast"));
+        const QFontMetrics metrics(bubble->font());
+        const int lines = (bubble->contentsRect().height() + metrics.leading()) / metrics.lineSpacing();
+        QCOMPARE(lines == 1, oneLine);
+        QVERIFY(bubble->width() <= windowWidth * 4 / 5);
+        if (oneLine)
+            QVERIFY(bubble->contentsRect().width() >= metrics.horizontalAdvance(text));
+        else
+            QVERIFY(bubble->width() >= windowWidth * 4 / 5 - metrics.horizontalAdvance(text.left(1)));
     }
 
     void pushedPagesAreIndependentAndDestroyedWhenPopped()

@@ -7,6 +7,7 @@
 #include "fake_player.h"
 #include "test_support.h"
 
+#include "shell/app_bar.h"
 #include "shell/loading_overlay.h"
 #include "shell/page_stack.h"
 #include "shell/toast.h"
@@ -291,6 +292,46 @@ private Q_SLOTS:
         m_source->answer(held);
         QVERIFY(overlayShown());
         QCOMPARE(LoadingOverlayController::instance()->owner(), static_cast<QWidget *>(again));
+    }
+
+    // A load that never answers does not trap the user: the veil covers
+    // the catalogue's body, and the back arrow (or the Back keys while the
+    // veil has the focus) leaves the screen and its load.
+    void theWayBackStaysOpenOverTheVeil_data()
+    {
+        QTest::addColumn<int>("how"); // 0 a click on the arrow, 1 Alt+Left, 2 the Back key
+        QTest::newRow("arrow") << 0;
+        QTest::newRow("Alt+Left") << 1;
+        QTest::newRow("Back key") << 2;
+    }
+
+    void theWayBackStaysOpenOverTheVeil()
+    {
+        QFETCH(int, how);
+        QWidget *root = m_stack->pageAt(0);
+        m_source->holding = true;
+        VideoHome *home = openHome();
+        QTRY_VERIFY(!m_stack->isAnimating());
+        QVERIFY(home->loadingVeil() && home->loadingVeil()->isVisible());
+        QToolButton *back = home->appBar()->backButton();
+        const QPoint arrow = back->mapTo(m_stack.get(), back->rect().center());
+        QCOMPARE(m_stack->childAt(arrow), static_cast<QWidget *>(back));
+        if (how == 0) {
+            QTest::mouseClick(back, Qt::LeftButton);
+        } else {
+            QTRY_VERIFY(home->loadingVeil()->hasFocus());
+            if (how == 1)
+                QTest::keyClick(home->loadingVeil(), Qt::Key_Left, Qt::AltModifier);
+            else
+                QTest::keyClick(home->loadingVeil(), Qt::Key_Back);
+        }
+        QVERIFY(!overlayShown());
+        QTRY_COMPARE(m_stack->top(), root);
+        QTRY_VERIFY(!m_home);
+        // The answer that comes after all changes nothing.
+        m_source->answer(m_source->last("firsts"));
+        QCOMPARE(m_stack->top(), root);
+        QVERIFY(!overlayShown());
     }
 
     void theOverlayEndsWhenTheScreenClosesMidLoad()
