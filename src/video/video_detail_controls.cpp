@@ -8,7 +8,7 @@
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
 #include "utils/utils.h"
-#include "video/mpris_service.h"
+#include "mpris/mpris_service.h"
 #include "video/playback_policy.h"
 
 #include <QDBusConnection>

@@ -6,7 +6,7 @@
 #include "utils/detached_task.h"
 #include "video/catalogue_source.h"
 #include "video/load_failure.h"
-#include "video/mpris_service.h"
+#include "mpris/mpris_service.h"
 #include "video/playback_policy.h"
 
 #include <QKeySequence>

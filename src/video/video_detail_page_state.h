@@ -2,7 +2,7 @@
 #pragma once
 
 #include "net/protocol/models.h"
-#include "video/mpris_target.h"
+#include "mpris/mpris_target.h"
 #include "video/player.h"
 #include "video/resume_store.h"
 

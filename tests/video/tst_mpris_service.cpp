@@ -7,7 +7,7 @@
 #include "private_session_bus.h"
 #include "test_support.h"
 
-#include "video/mpris_service.h"
+#include "mpris/mpris_service.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

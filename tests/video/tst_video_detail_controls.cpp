@@ -18,7 +18,7 @@
 #include "video/detail_drawer.h"
 #include "video/detail_overlays.h"
 #include "video/media_player.h"
-#include "video/mpris_service.h"
+#include "mpris/mpris_service.h"
 #include "video/resume_store.h"
 #include "video/video_detail_page.h"
 #include "video/video_detail_page_state.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mpris_service.h"
+#include "mpris/mpris_service.h"
 
 #include "utils/debug_log.h"
 

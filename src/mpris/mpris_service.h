@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "video/mpris_target.h"
+#include "mpris/mpris_target.h"
 
 #include <QDBusConnection>
 #include <QObject>

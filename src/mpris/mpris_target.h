@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// What the desktop's media controls see of and do to the player of the
-// detail screen. The D-Bus side (MprisService) checks every request against
+// What the desktop's media controls see of and do to one player of the
+// program (the detail screen's, or the reader reading aloud). The D-Bus side (MprisService) checks every request against
 // these answers before passing it on, so an implementation receives only
 // requests that make sense for what it reports.
 class MprisTarget
