@@ -13,6 +13,7 @@ PELMORA_PACKAGES=(
   fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont
   ffmpeg
   libbenchmark-dev
+  libsqlite3-dev
   xvfb xauth imagemagick xdotool sqlite3
   clang libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream dpkg-dev fakeroot lintian devscripts
