@@ -74,6 +74,8 @@ QCoro::Task<> UpdateFeedClient::runCheck(QString url)
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkReply *reply = m_network->get(request);
+    // What Qt holds unread stays bounded, whatever the server sends.
+    reply->setReadBufferSize(256 * 1024);
     QByteArray body;
     bool tooLarge = false;
     connect(reply, &QNetworkReply::readyRead, reply, [reply, &body, &tooLarge] {

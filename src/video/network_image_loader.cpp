@@ -121,6 +121,9 @@ QCoro::Task<NetworkImageLoader::Fetch> NetworkImageLoader::fetchOnce(QUrl addres
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
+    // Bounds what Qt holds unread: without it, a body of endless tiny chunks
+    // piles up in Qt's network thread even after the reply is aborted.
+    reply->setReadBufferSize(256 * 1024);
     QPointer<QNetworkReply> guard(reply);
     auto release = qScopeGuard([guard] {
         if (guard)

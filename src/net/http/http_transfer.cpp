@@ -25,6 +25,7 @@ namespace {
 enum class Stop { none, sendTimeout, receiveTimeout, deadline, tooLarge };
 
 constexpr int kMaxRedirects = 5;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 struct TransferState
 {
@@ -93,6 +94,9 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     QNetworkReply *reply = verb == "GET" && body.isEmpty()
         ? manager->get(request)
         : manager->sendCustomRequest(request, verb, body);
+    // Qt holds at most this much of the body that we have not read yet; the
+    // rest waits in the kernel and the server.
+    reply->setReadBufferSize(kReadBufferBytes);
     QPointer<QNetworkReply> guard(reply);
     auto release = qScopeGuard([guard] {
         if (guard)

@@ -22,7 +22,9 @@ class QNetworkReply;
 //   kind of the phase it was in (sendTimeout or receiveTimeout); a request
 //   whose deadline has passed is not sent.
 // - Bodies above NetSettings::maxBodyBytes() abort the transfer and fail as
-//   badResponse, before the rest is read.
+//   badResponse, before the rest is read. Qt holds at most 256 KiB of a
+//   body we have not read: without that bound, a body of endless one-byte
+//   chunks kept growing in Qt's network thread after the abort.
 // - Redirects are followed only to the same scheme, host and port (five at
 //   most): the request's headers, its cookies among them, go along. A
 //   redirect anywhere else fails the request as a general error.

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replies that never end, against the shared client: a server on 127.0.0.1
+// that sends one-byte chunks as fast as the client takes them, for as long
+// as the client stays. The request ends at its deadline, the memory stays
+// where it was, and the next request works.
+//
+// PELMORA_FLOOD_SECONDS sets how long the flood runs (default 8; the fault
+// this guards against took 60 s to show as a crash, but its growth shows in
+// the first seconds).
+
+#include "net/http/dio_util.h"
+#include "net/http/net_settings.h"
+
+#include "net_test_support.h"
+#include "test_http_server.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Answers every request with a chunked body of one-byte chunks that never
+// ends, writing whenever less than a megabyte waits in its socket. It runs
+// on a thread of its own, so that it sends as fast as a server elsewhere
+// would, whatever the test's thread is doing.
+class ChunkFlood : public QObject
+{
+public:
+    ~ChunkFlood() override
+    {
+        QMetaObject::invokeMethod(this, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool start()
+    {
+        moveToThread(&m_thread);
+        m_thread.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(this, [this, &listening] {
+            m_server = std::make_unique<QTcpServer>();
+            connect(m_server.get(), &QTcpServer::newConnection, this, [this] {
+                while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+                    socket->setParent(m_server.get());
+                    serve(socket);
+                }
+            });
+            listening = m_server->listen(QHostAddress::LocalHost);
+            m_port = m_server->serverPort();
+        }, Qt::BlockingQueuedConnection);
+        return listening;
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/flood").arg(m_port); }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            if (!socket->property("answered").toBool() && socket->readAll().contains("\r\n\r\n")) {
+                socket->setProperty("answered", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+                feed(socket);
+            }
+        });
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+    }
+    void feed(QTcpSocket *socket)
+    {
+        static const QByteArray block = QByteArray("1\r\n \r\n").repeated(16 * 1024);
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20)) {
+            socket->write(block);
+            m_sent += block.size() / 6;
+        }
+    }
+
+    QThread m_thread;
+    std::unique_ptr<QTcpServer> m_server;
+    std::atomic<quint16> m_port{0};
+    std::atomic<qint64> m_sent{0};
+};
+
+} // namespace
+
+class TestHostileBodies : public QObject
+{
+    Q_OBJECT
+
+    NetTest::Environment m_env;
+
+private Q_SLOTS:
+    void initTestCase() { m_env.initTestCase(); }
+    void init() { m_env.init(); }
+    void cleanup() { m_env.cleanup(); }
+
+    void endlessChunksEndAtTheDeadlineAndLeaveNoMemory()
+    {
+        const int seconds = qEnvironmentVariableIntValue("PELMORA_FLOOD_SECONDS") > 0
+            ? qEnvironmentVariableIntValue("PELMORA_FLOOD_SECONDS") : 8;
+        ChunkFlood flood;
+        QVERIFY(flood.start());
+        TestHttpServer next;
+        QVERIFY(next.start());
+        next.on("/next", Answer::envelope(200));
+        // The jar first, so that its allocations are not counted.
+        QVERIFY(NetTest::run(DioUtil::instance().request(QStringLiteral("GET"), next.baseUrl() + QStringLiteral("/next"))).ok());
+
+        NetSettings::setDeadlineMs(seconds * 1000);
+        const qint64 before = residentBytes();
+        qint64 peak = before;
+        auto running = NetTest::start(DioUtil::instance().request(QStringLiteral("GET"), flood.url()));
+        QElapsedTimer clock;
+        clock.start();
+        while (!running->finished && clock.elapsed() < (seconds + 20) * 1000) {
+            QTest::qWait(100);
+            peak = std::max(peak, residentBytes());
+        }
+        QVERIFY2(running->finished && running->netError, qPrintable(running->describe()));
+        QVERIFY2(running->netError->kind() == NetErrorKind::receiveTimeout
+                         || running->netError->kind() == NetErrorKind::badResponse,
+                 running->netError->what());
+        // The transfer itself has stopped, not only our wait: the server's
+        // writes come to an end within a moment.
+        bool stopped = false;
+        for (int i = 0; i < 10 && !stopped; ++i) {
+            const qint64 sent = flood.sent();
+            QTest::qWait(500);
+            peak = std::max(peak, residentBytes());
+            stopped = flood.sent() == sent;
+        }
+        QVERIFY2(stopped, qPrintable(QStringLiteral("still sending 5 s after the error; %1 MiB sent").arg(flood.sent() >> 20)));
+        QVERIFY2(peak - before < 64 * 1024 * 1024,
+                 qPrintable(QStringLiteral("resident memory grew by %1 MiB while %2 MiB were sent")
+                                    .arg((peak - before) >> 20).arg(flood.sent() >> 20)));
+
+        NetSettings::setDeadlineMs(NetSettings::kDeadlineMs);
+        QVERIFY(NetTest::run(DioUtil::instance().request(QStringLiteral("GET"), next.baseUrl() + QStringLiteral("/next"))).ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileBodies)
+#include "tst_hostile_bodies.moc"
