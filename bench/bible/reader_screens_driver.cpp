@@ -6,7 +6,7 @@
 // selected and the search drawer open with the results of KEYWORD (耶稣
 // unless told) and their scope chips; with "settings" the settings card is
 // open instead of the drawer, with "notice" a service notice, with
-// "loading" the loading overlay. Prints "READY" once the scene stands and
+// "loading" the loading overlay, with "empty" the drawer before any search. Prints "READY" once the scene stands and
 // keeps the window up for a few seconds. The window is 600 × 500 unless told.
 
 #include "app/home_page.h"
@@ -45,7 +45,8 @@ int main(int argc, char *argv[])
     // The third word is the keyword unless it is one of the options below.
     const QString third = args.value(2);
     const bool thirdIsOption = third.startsWith(QLatin1String("at=")) || third == QLatin1String("settings")
-                               || third == QLatin1String("notice") || third == QLatin1String("loading");
+                               || third == QLatin1String("notice") || third == QLatin1String("loading")
+                               || third == QLatin1String("empty");
     const QString keyword = !third.isEmpty() && !thirdIsOption ? third : QStringLiteral("耶稣");
     const bool settings = args.contains(QLatin1String("settings"));
     const bool notice = args.contains(QLatin1String("notice"));
@@ -89,6 +90,8 @@ int main(int argc, char *argv[])
         new ServiceNoticeDialog(QStringLiteral("服务器将于今晚十点维护，约需两小时，请稍后再试。"), QString(), &root);
     } else if (loading) {
         LoadingOverlayController::show();
+    } else if (args.contains(QLatin1String("empty"))) {
+        reader->openSearch();
     } else {
         reader->openSearch();
         reader->searchDrawer()->searchBox()->setText(keyword);

@@ -9,7 +9,9 @@
 #include "utils/detached_task.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -20,6 +22,8 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     , m_state(state)
     , m_box(new QLineEdit)
     , m_magnifier(new QToolButton)
+    , m_hint(new QLabel)
+    , m_within(new QCheckBox)
     , m_results(new SearchResultsView)
     , m_scopeBar(new QWidget)
     , m_scopes(new QButtonGroup(this))
@@ -60,6 +64,20 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     column->addWidget(box, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
+    // How to write several words, while the box is empty.
+    m_hint->setObjectName(QStringLiteral("searchSyntaxHint"));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setText(UiTexts::text(UiText::SearchSyntaxHint, ScriptChoice::kDefault));
+    QFont small = m_hint->font();
+    small.setPixelSize(12);
+    m_hint->setFont(small);
+    QPalette grey = m_hint->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x61, 0x61, 0x61));
+    m_hint->setPalette(grey);
+    m_hint->setContentsMargins(2, 0, 0, 6);
+    column->addWidget(m_hint);
+    connect(m_box, &QLineEdit::textChanged, this, [this](const QString &text) { m_hint->setVisible(text.isEmpty()); });
+
     // Scope chips: each narrows the shown results and tells how many verses
     // it holds.
     auto *chips = new QHBoxLayout(m_scopeBar);
@@ -78,6 +96,16 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     chips->addStretch(1);
     m_scopeBar->hide();
     column->addWidget(m_scopeBar);
+    // Shown with the chips: there are results to search within.
+    m_within->setObjectName(QStringLiteral("searchWithinResults"));
+    m_within->setText(UiTexts::text(UiText::SearchWithinResults, ScriptChoice::kDefault));
+    m_within->setFont(small);
+    m_within->setCursor(Qt::PointingHandCursor);
+    m_within->hide();
+    column->addWidget(m_within);
+    connect(m_within, &QCheckBox::toggled, m_state, &BibleHomePageState::setSearchWithinResults);
+    connect(m_state, &BibleHomePageState::searchWithinResultsChanged, this,
+            [this] { m_within->setChecked(m_state->searchWithinResults()); });
     column->addWidget(m_results, 1);
     connect(m_scopes, &QButtonGroup::idClicked, this, [this](int id) { m_state->setSearchScope(SearchScope(id)); });
     connect(m_state, &BibleHomePageState::searchScopeChanged, this, &SearchDrawer::showScope);
@@ -102,7 +130,14 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
         if (isOpen())
             rebuild();
     };
-    connect(m_state, &BibleHomePageState::highlightsChanged, this, restyle);
+    // A search's new highlights are drawn with its rows, in one change of
+    // the list; until then the old rows keep theirs.
+    connect(m_state, &BibleHomePageState::highlightsChanged, this, [this, restyle] {
+        if (m_state->isSearching())
+            m_styleStale = true;
+        else
+            restyle();
+    });
     connect(m_state, &BibleHomePageState::fontSizeChanged, this, restyle);
     connect(m_state, &BibleHomePageState::placeChanged, this, [this] {
         if (isOpen())
@@ -130,6 +165,8 @@ void SearchDrawer::setScript(Script script)
 {
     m_box->setPlaceholderText(UiTexts::text(UiText::SearchHint, script));
     m_magnifier->setToolTip(UiTexts::text(UiText::Search, script));
+    m_hint->setText(UiTexts::text(UiText::SearchSyntaxHint, script));
+    m_within->setText(UiTexts::text(UiText::SearchWithinResults, script));
     showScope();
 }
 
@@ -149,6 +186,7 @@ void SearchDrawer::showScope()
     for (const SearchScope scope : SearchScopes::kAll)
         scopeChip(scope)->setText(SearchScopes::chipText(scope, counts.of(scope), labels.script));
     m_scopeBar->show();
+    m_within->show();
 }
 
 void SearchDrawer::rebuild()

@@ -8,6 +8,8 @@
 
 class BibleHomePageState;
 class QButtonGroup;
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -30,6 +32,10 @@ public:
     // The scope chips above the results; hidden until the first search ends.
     QWidget *scopeBar() const { return m_scopeBar; }
     QPushButton *scopeChip(SearchScope scope) const;
+    // The one-line syntax hint under the empty box.
+    QLabel *syntaxHint() const { return m_hint; }
+    // "在结果中搜索": the next search narrows the results shown.
+    QCheckBox *withinResults() const { return m_within; }
 
     // Searches for the box's text.
     void submit();
@@ -49,6 +55,8 @@ private:
     BibleHomePageState *m_state;
     QLineEdit *m_box;
     QToolButton *m_magnifier;
+    QLabel *m_hint;
+    QCheckBox *m_within;
     SearchResultsView *m_results;
     QWidget *m_scopeBar;
     QButtonGroup *m_scopes;

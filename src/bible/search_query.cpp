@@ -53,7 +53,10 @@ QList<Token> tokensOf(const QString &keyword)
             qsizetype close = keyword.indexOf(u'"', i + 1);
             if (close < 0)
                 close = n;
-            token.text = keyword.mid(i + 1, close - i - 1);
+            // The text writes no ASCII blank; the blank it shows (before 神)
+            // is the ideographic one, and that is what a blank in a phrase
+            // stands for.
+            token.text = keyword.mid(i + 1, close - i - 1).replace(u' ', u'\u3000');
             token.quoted = true;
             i = close + 1;
         } else {

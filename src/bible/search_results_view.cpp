@@ -4,12 +4,16 @@
 #include "shell/scroll_animation.h"
 #include "shell/theme.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int kSpaceAbove = 6;
@@ -114,7 +118,9 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 // Measures and paints a row from one text layout, made for the width the row
 // is painted at: the viewport's, whatever rect the view hands in. (A list view
 // asks for size hints with a rect of its own choosing; measuring at that
-// width and painting at another drew two lines into a one-line row.)
+// width and painting at another drew two lines into a one-line row.) A row
+// not measured yet gets an estimated height; a row is painted only once it
+// is measured (see SearchResultsView::measureShown).
 class SearchResultsView::Delegate : public QStyledItemDelegate
 {
 public:
@@ -126,50 +132,123 @@ public:
 
     double fontSize = 16.0;
     const HighlightTable *highlights = nullptr;
-    mutable std::vector<TextRow> cache;
-    mutable std::vector<double> cachedWidth;
+    // By row: the measured height, or -1.
+    mutable std::vector<int> heights;
+    mutable int unmeasured = 0;
+    // Laid-out rows for painting and hit tests, a few screens' worth: all of
+    // them (thousands of text layouts) would take tens of MiB.
+    mutable QHash<int, TextRow> laidOut;
+    static constexpr int kLaidOutRows = 240;
 
     void clear() const
     {
-        cache.clear();
-        cachedWidth.clear();
+        heights.clear();
+        unmeasured = 0;
+        laidOut.clear();
+        m_estimate.reset();
     }
 
     double textWidth() const { return qMax(1, m_view->viewport()->width() - 2 * kSidePadding); }
 
-    TextRow &row(const QModelIndex &index) const
+    const SearchResultsModel *model() const { return m_view->resultsModel(); }
+
+    void sizeToModel() const
     {
-        const double width = textWidth();
-        const auto *model = static_cast<const SearchResultsModel *>(index.model());
-        if (cache.size() != size_t(model->rowCount())) {
-            cache.assign(size_t(model->rowCount()), TextRow());
-            cachedWidth.assign(size_t(model->rowCount()), -1);
+        const size_t rows = size_t(model()->rowCount());
+        if (heights.size() != rows) {
+            heights.assign(rows, -1);
+            unmeasured = int(rows);
+            laidOut.clear();
         }
-        TextRow &r = cache[size_t(index.row())];
-        if (cachedWidth[size_t(index.row())] != width) {
-            const SearchResultsModel::Item &item = model->item(index.row());
+    }
+
+    bool isMeasured(int row) const
+    {
+        sizeToModel();
+        return heights[size_t(row)] >= 0;
+    }
+
+    TextRow layOut(int row) const
+    {
+        const SearchResultsModel::Item &item = model()->item(row);
+        QFont font;
+        font.setPixelSize(qMax(1, qRound(fontSize)));
+        static const HighlightTable none;
+        TextRow r(item.text, font, Qt::black,
+                  SearchRow::spans(item.text, item.prefixLength, fontSize, highlights ? *highlights : none));
+        r.layout(textWidth());
+        return r;
+    }
+
+    int heightOf(const TextRow &r) const { return kSpaceAbove + int(std::ceil(r.height())); }
+
+    // The row laid out, measured on the way.
+    const TextRow &row(int index) const
+    {
+        sizeToModel();
+        auto found = laidOut.find(index);
+        if (found == laidOut.end()) {
+            if (laidOut.size() >= kLaidOutRows)
+                laidOut.clear();
+            found = laidOut.insert(index, layOut(index));
+            setHeight(index, heightOf(*found));
+        }
+        return *found;
+    }
+
+    // Measures a row, keeping its layout when it is to be painted next;
+    // whether its height differs from the estimate.
+    bool measure(int index, bool shown) const
+    {
+        if (isMeasured(index))
+            return false;
+        const int height = shown ? heightOf(row(index)) : heightOf(layOut(index));
+        setHeight(index, height);
+        return height != estimatedHeight(index);
+    }
+
+    int estimatedHeight(int index) const
+    {
+        if (!m_estimate) {
             QFont font;
             font.setPixelSize(qMax(1, qRound(fontSize)));
-            static const HighlightTable none;
-            r = TextRow(item.text, font, Qt::black,
-                        SearchRow::spans(item.text, item.prefixLength, fontSize, highlights ? *highlights : none));
-            r.layout(width);
-            cachedWidth[size_t(index.row())] = width;
+            const QFontMetricsF metrics(Theme::withFace(font, Theme::Face::Chinese));
+            m_estimate = Estimate{metrics.height(), metrics.lineSpacing()};
         }
-        return r;
+        // A Han character is about one em wide; the prefix's digits about half.
+        const SearchResultsModel::Item &item = model()->item(index);
+        const double width = (item.text.size() - item.prefixLength / 2.0) * m_estimate->charWidth;
+        const int lines = qMax(1, int(std::ceil(width / textWidth())));
+        return kSpaceAbove + int(std::ceil(lines * m_estimate->lineSpacing));
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        return QSize(int(textWidth()) + 2 * kSidePadding, kSpaceAbove + int(std::ceil(row(index).height())));
+        const int r = index.row();
+        const int height = isMeasured(r) ? heights[size_t(r)] : estimatedHeight(r);
+        return QSize(int(textWidth()) + 2 * kSidePadding, height);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        row(index).draw(painter, QPointF(option.rect.left() + kSidePadding, option.rect.top() + kSpaceAbove));
+        row(index.row()).draw(painter, QPointF(option.rect.left() + kSidePadding, option.rect.top() + kSpaceAbove));
     }
 
 private:
+    void setHeight(int index, int height) const
+    {
+        int &slot = heights[size_t(index)];
+        if (slot < 0)
+            --unmeasured;
+        slot = height;
+    }
+
+    struct Estimate
+    {
+        double charWidth = 0;
+        double lineSpacing = 0;
+    };
+    mutable std::optional<Estimate> m_estimate;
     SearchResultsView *m_view;
 };
 
@@ -177,6 +256,7 @@ SearchResultsView::SearchResultsView(QWidget *parent)
     : QListView(parent)
     , m_model(new SearchResultsModel(this))
     , m_delegate(new Delegate(this))
+    , m_measuring(new QTimer(this))
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -185,20 +265,100 @@ SearchResultsView::SearchResultsView(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
-    // Thousands of results: lay them out in batches so the first rows show at once.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(60);
     setFrameShape(QFrame::NoFrame);
     setObjectName(QStringLiteral("searchResults"));
     verticalScrollBar()->setSingleStep(20);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->clear(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &SearchResultsView::forgetHeights);
+    m_measuring->setInterval(0);
+    connect(m_measuring, &QTimer::timeout, this, &SearchResultsView::measureMore);
+    // Rows scrolled into view before the idle slices came to them are
+    // measured before they are painted.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (allRowsMeasured())
+            return;
+        const QModelIndex top = indexAt(QPoint(kSidePadding, 0));
+        if (!top.isValid())
+            return;
+        bool changed = false;
+        int y = visualRect(top).top();
+        for (int r = top.row(); r < m_model->rowCount() && y < viewport()->height(); ++r) {
+            changed = m_delegate->measure(r, true) || changed;
+            y += m_delegate->heights[size_t(r)];
+        }
+        if (changed)
+            relayoutKeepingTop();
+    });
+}
+
+SearchResultsView::~SearchResultsView() = default;
+
+void SearchResultsView::forgetHeights()
+{
+    m_delegate->clear();
+    m_nextToMeasure = 0;
+    m_heightsChanged = false;
+}
+
+bool SearchResultsView::allRowsMeasured() const
+{
+    m_delegate->sizeToModel();
+    return m_delegate->unmeasured == 0;
+}
+
+void SearchResultsView::measureShown()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    // The row at the top now (0 after a new list), and down from it.
+    const QModelIndex top = indexAt(QPoint(kSidePadding, 0));
+    int y = 0;
+    for (int r = top.isValid() ? top.row() : 0; r < m_model->rowCount() && y <= viewport()->height(); ++r) {
+        m_heightsChanged = m_delegate->measure(r, true) || m_heightsChanged;
+        y += m_delegate->heights[size_t(r)];
+    }
+}
+
+void SearchResultsView::doItemsLayout()
+{
+    if (isVisible() && viewport()->height() > 0)
+        measureShown();
+    QListView::doItemsLayout();
+    m_heightsChanged = false; // the layout has them now
+    if (!allRowsMeasured())
+        m_measuring->start();
+}
+
+void SearchResultsView::measureMore()
+{
+    // Slices short enough that a key or a scroll waits for none of them.
+    QElapsedTimer slice;
+    slice.start();
+    const int rows = m_model->rowCount();
+    while (m_nextToMeasure < rows && slice.elapsed() < 4) {
+        m_heightsChanged = m_delegate->measure(m_nextToMeasure, false) || m_heightsChanged;
+        ++m_nextToMeasure;
+    }
+    if (m_nextToMeasure < rows)
+        return;
+    m_measuring->stop();
+    if (m_heightsChanged)
+        relayoutKeepingTop();
+}
+
+void SearchResultsView::relayoutKeepingTop()
+{
+    const QModelIndex top = indexAt(QPoint(kSidePadding, 0));
+    const int offset = top.isValid() ? visualRect(top).top() : 0;
+    doItemsLayout();
+    if (top.isValid())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(top).top() - offset);
 }
 
 void SearchResultsView::setStyleSource(double fontSize, const HighlightTable *highlights)
 {
     m_delegate->fontSize = fontSize;
     m_delegate->highlights = highlights;
-    m_delegate->clear();
+    forgetHeights();
     scheduleDelayedItemsLayout();
     viewport()->update();
 }
@@ -214,7 +374,7 @@ int SearchResultsView::tagAt(const QPoint &pos) const
     if (!index.isValid())
         return -1;
     const QRect rect = visualRect(index);
-    const TextRow &r = m_delegate->row(index);
+    const TextRow &r = m_delegate->row(index.row());
     return r.spanAt(QPointF(pos.x() - rect.left() - kSidePadding, pos.y() - rect.top() - kSpaceAbove));
 }
 
@@ -248,7 +408,7 @@ void SearchResultsView::resizeEvent(QResizeEvent *event)
     const bool widthChanged = event->size().width() != event->oldSize().width();
     QListView::resizeEvent(event);
     if (widthChanged) {
-        m_delegate->clear();
+        forgetHeights();
         scheduleDelayedItemsLayout();
     }
 }

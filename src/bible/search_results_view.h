@@ -10,6 +10,8 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+class QTimer;
+
 #include <vector>
 
 // How a search result row reads and which of its stretches are highlighted:
@@ -59,19 +61,29 @@ private:
     qint64 m_currentVolumeSN = 0;
 };
 
-// The lazy result list of the search drawer.
+// The result list of the search drawer. A new list is laid out at once, in
+// one pass: the rows of the first screen with their text laid out, the rest
+// at a height estimated from their length. The rest are measured in short
+// slices while the event loop is idle (and any that scroll into view at
+// once); only their heights are kept, and the list is laid out again, the
+// top row staying in place, once they are all known. Laid-out text is kept
+// for a few screens of rows only.
 class SearchResultsView : public QListView
 {
     Q_OBJECT
 
 public:
     explicit SearchResultsView(QWidget *parent = nullptr);
+    ~SearchResultsView() override;
 
     SearchResultsModel *resultsModel() const { return m_model; }
     void setStyleSource(double fontSize, const HighlightTable *highlights);
     void animateToTop(int durationMs);
     // The span tag under a point of the viewport (-1: plain text or blank).
     int tagAt(const QPoint &pos) const;
+    // Whether every row's height is measured (not estimated).
+    bool allRowsMeasured() const;
+    void doItemsLayout() override;
 
 Q_SIGNALS:
     void resultClicked(int row);
@@ -84,7 +96,20 @@ protected:
 
 private:
     class Delegate;
+    // Every row is to be measured again (new rows, style or width).
+    void forgetHeights();
+    // Measures the rows from the top of the viewport down to its bottom.
+    void measureShown();
+    // One slice of the rows left estimated; lays the list out again when the
+    // last is measured.
+    void measureMore();
+    // Lays the list out again with the top row where it is.
+    void relayoutKeepingTop();
+
     SearchResultsModel *m_model;
     Delegate *m_delegate;
+    QTimer *m_measuring;
     QPoint m_pressPos;
+    int m_nextToMeasure = 0;
+    bool m_heightsChanged = false; // a measured height is not the estimate laid out
 };

@@ -36,6 +36,8 @@ constexpr std::array kTable{
     Entry{UiText::ScopeAll, u"全部", u"全部"},
     Entry{UiText::ScopeCurrentBook, u"本书", u"本書"},
     Entry{UiText::ResumeReading, u"启动时打开上次阅读的位置", u"啓動時打開上次閱讀的位置"},
+    Entry{UiText::SearchSyntaxHint, u"空格：都含　\"…\"：整句　|：任一　-：不含", u"空格：都含　\"…\"：整句　|：任一　-：不含"},
+    Entry{UiText::SearchWithinResults, u"在结果中搜索", u"在結果中搜索"},
 };
 
 constexpr bool tableIsInEnumOrder()
@@ -47,7 +49,7 @@ constexpr bool tableIsInEnumOrder()
     return true;
 }
 static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::ResumeReading) + 1);
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::SearchWithinResults) + 1);
 
 QString fromTable(const char16_t *text)
 {

@@ -28,6 +28,8 @@ enum class UiText {
     ScopeAll,
     ScopeCurrentBook,
     ResumeReading,
+    SearchSyntaxHint,
+    SearchWithinResults,
 };
 
 namespace UiTexts {

@@ -415,8 +415,9 @@ private Q_SLOTS:
         const int rows = results->model()->rowCount();
 
         const auto checkEveryRow = [&](int fontSize) {
-            // Wait for the batched layout to reach the last row.
-            QTRY_VERIFY_WITH_TIMEOUT(results->visualRect(results->model()->index(rows - 1, 0)).height() > 0, 20000);
+            // Wait for the rows below the first screen to be measured (they
+            // have estimated heights until then) and laid out.
+            QTRY_VERIFY_WITH_TIMEOUT(results->allRowsMeasured(), 20000);
             QFont font;
             font.setPixelSize(fontSize);
             const int lineHeight = QFontMetrics(font).height();

@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTest::newRow("phrase") << "\"神爱世人\"" << Clauses{{{"神爱世人"}}} << QStringList{"神爱世人"};
         QTest::newRow("phrase and word") << "\"　神爱世人\" 独生子" << Clauses{{{"　神爱世人"}}, {{"独生子"}}}
                                          << QStringList{"　神爱世人", "独生子"};
-        QTest::newRow("phrase with its blank") << "\"爱 世人\"" << Clauses{{{"爱 世人"}}} << QStringList{"爱 世人"};
+        QTest::newRow("phrase with a blank") << "\"耶和华 神\"" << Clauses{{{"耶和华　神"}}} << QStringList{"耶和华　神"};
         QTest::newRow("unclosed phrase") << "耶稣 \"彼得" << Clauses{{{"耶稣"}}, {{"彼得"}}} << QStringList{"耶稣", "彼得"};
         QTest::newRow("bar") << "摩西 | 亚伦" << Clauses{{{"摩西", "亚伦"}}} << QStringList{"摩西", "亚伦"};
         QTest::newRow("bar without blanks among words") << "摩西|亚伦 旷野"
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QTest::newRow("exclude first") << "-彼得 耶稣" << Clauses{{{"彼得"}, true}, {{"耶稣"}}} << QStringList{"耶稣"};
         QTest::newRow("exclude either") << "耶稣 -彼得|约翰" << Clauses{{{"耶稣"}}, {{"彼得", "约翰"}, true}}
                                         << QStringList{"耶稣"};
-        QTest::newRow("exclude a phrase") << "神 -\"耶和华 神\"" << Clauses{{{"神"}}, {{"耶和华 神"}, true}}
+        QTest::newRow("exclude a phrase") << "神 -\"耶和华 神\"" << Clauses{{{"神"}}, {{"耶和华　神"}, true}}
                                           << QStringList{"神"};
         QTest::newRow("a dash alone is a word") << "神 -" << Clauses{{{"神"}}, {{"-"}}} << QStringList{"神", "-"};
         QTest::newRow("only exclusions") << "-神 -耶稣" << Clauses{{{"神"}, true}, {{"耶稣"}, true}} << QStringList{};
@@ -264,6 +264,7 @@ private Q_SLOTS:
         QTest::newRow("爱 世人") << "爱 世人" << 8;
         QTest::newRow("爱 世") << "爱 世" << 26;
         QTest::newRow("神爱世人") << "\"神爱世人\"" << 1;
+        QTest::newRow("耶和华　神") << "\"耶和华 神\"" << 38;
         QTest::newRow("以马内利") << "以马内利" << 3;
         QTest::newRow("typed in the other script") << "以馬內利" << 3;
     }
