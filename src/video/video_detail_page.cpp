@@ -154,13 +154,14 @@ QWidget *VideoDetailPage::playerWidget()
     stack->addWidget(m_videoView, 0, 0);
     stack->addWidget(m_disc, 0, 0, Qt::AlignCenter);
 
-    // A failed detail request: a light card over the player, which may still
-    // play the previous item.
+    // A failed detail request or an item that cannot be played: a light card
+    // over the player, which may still play the previous item.
     m_failure = new LoadFailureView(area);
     m_failure->setAttribute(Qt::WA_StyledBackground);
     m_failure->setFixedWidth(260);
     m_failure->hide();
     connect(m_failure, &LoadFailureView::retryClicked, m_state, &VideoDetailPageState::retry);
+    connect(m_failure, &LoadFailureView::nextClicked, m_state, &VideoDetailPageState::playNext);
     stack->addWidget(m_failure, 0, 0, Qt::AlignCenter);
     m_keyOverlay = new DetailOverlayText(1500, area);
     m_keyOverlay->setObjectName(QStringLiteral("keyOverlay"));
@@ -212,7 +213,10 @@ void VideoDetailPage::showFailure()
     const std::optional<QString> &failure = m_state->failure();
     m_failure->setVisible(failure.has_value());
     if (failure) {
+        const bool playback = m_state->failureKind() == VideoDetailPageState::FailureKind::Playback;
+        m_failure->setTitle(playback ? QStringLiteral("无法播放此节目") : QStringLiteral("加载失败"));
         m_failure->setReason(*failure);
+        m_failure->setNextVisible(playback && m_state->canPlayNext());
         m_failure->raise();
     }
     showDisc();

@@ -60,7 +60,13 @@ void VideoDetailPageState::start()
     m_keepAwake->enable();
     connect(m_player, &Player::currentMediaChanged, this, [](const QString &address) { DebugLog::line(address); });
     connect(m_player, &Player::playbackStateChanged, this, &VideoDetailPageState::onPlaybackState);
-    connect(m_player, &Player::errorOccurred, this, [] { DebugLog::line(QStringLiteral("libvlc error.")); });
+    connect(m_player, &Player::errorOccurred, this, [this] {
+        DebugLog::line(QStringLiteral("libvlc error."));
+        // The media in the player cannot be played (a dead address, a file
+        // the engine cannot read): the player area says so.
+        if (m_playingIndex >= 0)
+            failAt(m_playingIndex, QString(), FailureKind::Playback);
+    });
     setupControls();
     load(m_index);
 }
@@ -112,12 +118,32 @@ void VideoDetailPageState::setBusy(bool busy)
     Q_EMIT busyChanged(busy);
 }
 
-void VideoDetailPageState::setFailure(std::optional<QString> failure)
+void VideoDetailPageState::setFailure(std::optional<QString> failure, FailureKind kind)
 {
-    if (m_failure == failure)
+    if (m_failure == failure && m_failureKind == kind)
         return;
     m_failure = std::move(failure);
+    m_failureKind = kind;
     Q_EMIT failureChanged();
+}
+
+void VideoDetailPageState::failAt(qint64 position, std::optional<QString> failure, FailureKind kind)
+{
+    m_failedPosition = position;
+    if (m_playingIndex >= 0 && m_playingIndex != position && !m_player->isStopped())
+        setCurrentIndex(m_playingIndex);
+    setFailure(std::move(failure), kind);
+}
+
+bool VideoDetailPageState::canPlayNext() const
+{
+    return m_failure && m_failedPosition >= 0 && m_failedPosition + 1 < m_videoList->size();
+}
+
+void VideoDetailPageState::playNext()
+{
+    if (canPlayNext())
+        load(m_failedPosition + 1);
 }
 
 QCoro::Task<> VideoDetailPageState::_getData(qint64 position)
@@ -155,13 +181,13 @@ QCoro::Task<> VideoDetailPageState::_getData(qint64 position)
     setBusy(false);
     if (failure) {
         // A failed request ends the load; the media playing goes on.
-        m_failedPosition = position;
-        setFailure(failure);
+        failAt(position, failure, FailureKind::Request);
         co_return;
     }
-    setFailure(std::nullopt);
-    if (!record)
+    if (!record) {
+        failAt(position, QString(), FailureKind::Playback);
         co_return;
+    }
 
     m_record = record;
     const QString address = record->links.value_or(QString());
@@ -171,9 +197,13 @@ QCoro::Task<> VideoDetailPageState::_getData(qint64 position)
     m_player->setOptions(playerOptions(), Player::Carry::Nothing);
     if (m_player->open(address)) {
         m_media = address;
+        m_playingIndex = position;
+        setFailure(std::nullopt);
         startResume(ResumeStore::itemKey(audio, item.listId.value_or(0)));
-    } else
+    } else {
         Q_EMIT errorOccurred(QStringLiteral("数据出现错误，请稍后重试"));
+        failAt(position, QString(), FailureKind::Playback);
+    }
     if (audio)
         followPosition();
     Q_EMIT recordChanged();

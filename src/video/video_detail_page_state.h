@@ -72,9 +72,15 @@ public:
     bool showIntro() const { return m_showIntro; }
     bool showPicture() const { return m_showPicture; }
     double discTurns() const { return m_discTurns; }
-    // Why the last detail request failed, for the user; empty once a
-    // request has been answered.
+    // What went wrong with the item asked for last, for the user: a detail
+    // request that failed (the reason), or an item that cannot be played
+    // (no record, no usable address, or the engine gave up on its media).
+    // Nothing once an item plays.
+    enum class FailureKind { Request, Playback };
     const std::optional<QString> &failure() const { return m_failure; }
+    FailureKind failureKind() const { return m_failureKind; }
+    // The playlist goes on after the item that failed.
+    bool canPlayNext() const;
     // A detail record is being fetched.
     bool isBusy() const { return m_busy; }
     Player *player() const { return m_player; }
@@ -93,8 +99,10 @@ public:
     void nextLoopMode();
     void openPlaylist();
     void openIntro();
-    // Asks again for the detail whose request failed; nothing when none did.
+    // Asks again for the item that failed; nothing when none did.
     void retry();
+    // Goes on with the entry after the one that failed.
+    void playNext();
     void setShowPicture(bool on);
     // The resume notice's action.
     void startFromBeginning();
@@ -160,7 +168,10 @@ private:
     void load(qint64 position);
     void setCurrentIndex(qint64 position);
     void setBusy(bool busy);
-    void setFailure(std::optional<QString> failure);
+    void setFailure(std::optional<QString> failure, FailureKind kind = FailureKind::Request);
+    // The item at position could not be played: the title and highlight go
+    // back to what the player still plays, if anything.
+    void failAt(qint64 position, std::optional<QString> failure, FailureKind kind);
     void onPlaybackState(bool playing, bool completed);
     void followPosition();
 
@@ -188,6 +199,9 @@ private:
     bool m_showIntro = false;
     qint64 m_loopMode = -1;
     std::optional<QString> m_failure;
+    FailureKind m_failureKind = FailureKind::Request;
+    // The entry whose media is in the player; -1 before the first.
+    qint64 m_playingIndex = -1;
     bool m_showPicture = false;
     bool m_busy = false;
     // Counts record loads; only the latest one's answer is acted on.

@@ -331,12 +331,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("toast");   // empty: none
-        QTest::addColumn<QString>("failure"); // the failure card; empty: hidden
+        QTest::addColumn<QString>("failure"); // the failure card's reason; empty: none
         QTest::addColumn<bool>("hasRecord");
-        QTest::newRow("without links") << 0 << QStringLiteral("数据出现错误，请稍后重试") << QString() << true;
-        QTest::newRow("a local file") << 1 << QStringLiteral("数据出现错误，请稍后重试") << QString() << true;
-        QTest::newRow("no record") << 2 << QString() << QString() << false;
-        QTest::newRow("a reply of the wrong shape") << 3 << QString() << QStringLiteral("服务器的数据格式有误") << false;
+        QTest::addColumn<QString>("title"); // of the failure card
+        QTest::newRow("without links") << 0 << QStringLiteral("数据出现错误，请稍后重试") << QString() << true
+                                       << QStringLiteral("无法播放此节目");
+        QTest::newRow("a local file") << 1 << QStringLiteral("数据出现错误，请稍后重试") << QString() << true
+                                      << QStringLiteral("无法播放此节目");
+        QTest::newRow("no record") << 2 << QString() << QString() << false << QStringLiteral("无法播放此节目");
+        QTest::newRow("a reply of the wrong shape") << 3 << QString() << QStringLiteral("服务器的数据格式有误") << false
+                                                    << QStringLiteral("加载失败");
     }
 
     void faultyRecords()
@@ -357,11 +361,14 @@ private Q_SLOTS:
         QCOMPARE(toasts.size(), toast.isEmpty() ? 0 : 1);
         if (!toast.isEmpty())
             QCOMPARE(toasts.first().first().toString(), toast);
-        QCOMPARE(page->failureView()->isVisible(), !failure.isEmpty());
-        if (!failure.isEmpty()) {
-            QCOMPARE(page->failureView()->reasonLabel()->text(), failure);
-            QVERIFY(!page->audioDisc()->isVisible());
-        }
+        QFETCH(QString, title);
+        QVERIFY(page->failureView()->isVisible());
+        QCOMPARE(page->failureView()->titleLabel()->text(), title);
+        QCOMPARE(page->failureView()->reasonLabel()->isVisible(), !failure.isEmpty());
+        QCOMPARE(page->failureView()->reasonLabel()->text(), failure);
+        QVERIFY(!page->audioDisc()->isVisible());
+        // The item is the second of three: the list goes on after it.
+        QCOMPARE(page->failureView()->nextButton()->isVisible(), title == QStringLiteral("无法播放此节目"));
         QVERIFY(player()->opened.isEmpty());
         // The screen stays usable.
         page->rateButton()->click();
@@ -381,6 +388,80 @@ private Q_SLOTS:
         QVERIFY(!page->failureView()->isVisible());
         QVERIFY(page->audioDisc()->isVisible());
         QCOMPARE(player()->mediaUrl(), mediaOf(2));
+    }
+
+    // A media the engine cannot play shows the failure in the player area,
+    // with "重试" and, while the playlist goes on, "播放下一个".
+    void aMediaThatCannotPlayOffersRetryAndTheNextItem()
+    {
+        VideoDetailPage *page = open(m_audio, 1);
+        QVERIFY(!page->failureView()->isVisible());
+        Q_EMIT player()->errorOccurred();
+        QVERIFY(m_lines.contains(QStringLiteral("libvlc error.")));
+        QVERIFY(page->failureView()->isVisible());
+        QCOMPARE(page->failureView()->titleLabel()->text(), QStringLiteral("无法播放此节目"));
+        QVERIFY(page->failureView()->retryButton()->isVisible());
+        QVERIFY(page->failureView()->nextButton()->isVisible());
+        QVERIFY(!page->audioDisc()->isVisible());
+        QCOMPARE(page->appBar()->title(), QStringLiteral("晨光之歌 2"));
+
+        page->failureView()->retryButton()->click();
+        QCOMPARE(m_source->requests.last().listId, 2);
+        QVERIFY(!page->failureView()->isVisible());
+        QCOMPARE(player()->opened, (QStringList{mediaOf(2), mediaOf(2)}));
+
+        Q_EMIT player()->errorOccurred();
+        page->failureView()->nextButton()->click();
+        QCOMPARE(m_source->requests.last().listId, 3);
+        QCOMPARE(player()->mediaUrl(), mediaOf(3));
+        QVERIFY(!page->failureView()->isVisible());
+        QCOMPARE(page->appBar()->title(), QStringLiteral("晨光之歌 3"));
+
+        // The last entry: nothing comes after it.
+        Q_EMIT player()->errorOccurred();
+        QVERIFY(page->failureView()->isVisible());
+        QVERIFY(!page->failureView()->nextButton()->isVisible());
+    }
+
+    // A tap on an entry whose detail fails while another item plays: the
+    // title and the highlight stay on what is heard.
+    void aFailedTapLeavesTheTitleOnWhatPlays_data()
+    {
+        QTest::addColumn<int>("fault"); // 0 the request fails, 1 no record, 2 no address
+        QTest::newRow("request fails") << 0;
+        QTest::newRow("no record") << 1;
+        QTest::newRow("no address") << 2;
+    }
+
+    void aFailedTapLeavesTheTitleOnWhatPlays()
+    {
+        QFETCH(int, fault);
+        VideoDetailPage *page = open(m_audio, 0);
+        QCOMPARE(player()->mediaUrl(), mediaOf(1));
+        switch (fault) {
+        case 0: m_source->failing.append(3); break;
+        case 1: m_source->records.remove(3); break;
+        default: m_source->records[3].links.reset(); break;
+        }
+        page->playlistButton()->click();
+        PlaylistView *playlist = page->drawer()->playlist();
+        QTRY_VERIFY(playlist->entryAt(2)->isVisible());
+        QTest::mouseClick(playlist->entryAt(2), Qt::LeftButton);
+        QCOMPARE(m_source->requests.last().listId, 3);
+        QCOMPARE(player()->mediaUrl(), mediaOf(1));
+        QVERIFY(player()->isPlaying());
+        QCOMPARE(state()->currentIndex(), 0);
+        QCOMPARE(page->appBar()->title(), QStringLiteral("晨光之歌 1"));
+        QVERIFY(playlist->entryAt(0)->property("current").toBool());
+        QVERIFY(!playlist->entryAt(2)->property("current").toBool());
+        QVERIFY(page->failureView()->isVisible());
+        // Retry asks again for the entry that failed.
+        m_source->failing.clear();
+        m_source->records.insert(3, record(3));
+        page->failureView()->retryButton()->click();
+        QCOMPARE(player()->mediaUrl(), mediaOf(3));
+        QCOMPARE(page->appBar()->title(), QStringLiteral("晨光之歌 3"));
+        QVERIFY(!page->failureView()->isVisible());
     }
 
     // ---- playback choices ----
