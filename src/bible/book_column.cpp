@@ -111,6 +111,14 @@ public:
         : QListView(column), m_column(column) {}
 
 protected:
+    // The list first gets its height when the reader is laid out, after the
+    // book being read was set: it is brought into view then too.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QListView::resizeEvent(event);
+        m_column->revealSelected();
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -201,6 +209,7 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
 void BookColumn::setBooks(const QList<Book> &books, int first, int end)
 {
     m_model->setBooks(books, first, end);
+    revealSelected();
 }
 
 void BookColumn::setSelectedEntry(int entry)
@@ -209,6 +218,17 @@ void BookColumn::setSelectedEntry(int entry)
         return;
     m_model->selectedEntry = entry;
     m_list->viewport()->update();
+    revealSelected();
+}
+
+void BookColumn::revealSelected()
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->entry(row).index == m_model->selectedEntry) {
+            m_list->scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+            return;
+        }
+    }
 }
 
 void BookColumn::setHeading(const QString &heading)

@@ -39,6 +39,9 @@ Q_SIGNALS:
     void keyPressUsed(QKeyEvent *event);
 
 private:
+    // Scrolls the current book's entry into view.
+    void revealSelected();
+
     class Model;
     class Delegate;
     class List;

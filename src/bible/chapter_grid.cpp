@@ -8,6 +8,12 @@
 #include <QPainter>
 #include <QScrollBar>
 
+namespace {
+// The border's pixel, and one more where a fractional cell edge blurs it.
+constexpr double kBorder = 2.0;
+constexpr double kNumberPadding = 3.0;
+} // namespace
+
 ChapterGrid::ChapterGrid(QWidget *parent)
     : QWidget(parent)
 {
@@ -73,7 +79,20 @@ void ChapterGrid::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     const ChapterGridLayout layout = ChapterGridLayout::forWidth(width());
     const QColor main = Theme::kMain;
-    p.setFont(Theme::withFace(font(), Theme::Face::Latin)); // the chapter numbers
+    const QFont numbers = Theme::withFace(font(), Theme::Face::Latin);
+    // A number keeps 3 pixels clear of its cell's border on each side: where
+    // a scroll bar narrows the cells, three-digit numbers take a smaller size.
+    QFont narrow = numbers;
+    const QString widest = QString::number(std::max(m_count, 1));
+    const double room = layout.cellWidth - 2 * (kBorder + kNumberPadding);
+    const double advance = QFontMetricsF(numbers).horizontalAdvance(widest);
+    if (advance > room && room > 0) {
+        const double scale = room / advance;
+        if (numbers.pixelSize() > 0)
+            narrow.setPixelSize(std::max(6, int(numbers.pixelSize() * scale)));
+        else
+            narrow.setPointSizeF(std::max(5.0, numbers.pointSizeF() * scale));
+    }
     // Only the cells in the part to paint: a long book's grid is mostly
     // scrolled out of its area, and each cell costs a text layout and an
     // antialiased outline even where the paint would be clipped away.
@@ -87,7 +106,9 @@ void ChapterGrid::paintEvent(QPaintEvent *event)
         p.setPen(QPen(main, 1));
         p.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
         p.setPen(selected ? QColor(Qt::white) : main);
-        p.drawText(cell, Qt::AlignCenter, QString::number(i + 1));
+        const QString label = QString::number(i + 1);
+        p.setFont(QFontMetricsF(numbers).horizontalAdvance(label) > room ? narrow : numbers);
+        p.drawText(cell, Qt::AlignCenter, label);
     }
     if (m_cursorShown && m_cursor < m_count) {
         // A dark ring inside the cell: it shows on the selected cell's fill as
@@ -195,10 +216,20 @@ void ChapterGridArea::revealCell(int index)
 bool ChapterGridArea::eventFilter(QObject *watched, QEvent *event)
 {
     // The grid is laid out anew when the box's width or height changes; its
-    // cells move, so the selected one is brought back into view.
+    // cells move, so the selected one is brought back into view, once the
+    // scroll area has set the bar's range for the grid's new height (until
+    // then the bar would clamp the place to the old range).
+    const bool handled = QScrollArea::eventFilter(watched, event);
     if (watched == m_grid && event->type() == QEvent::Resize)
         revealSelected();
-    return QScrollArea::eventFilter(watched, event);
+    return handled;
+}
+
+void ChapterGridArea::resizeEvent(QResizeEvent *event)
+{
+    // A lower box shows fewer rows: the selected one stays among them.
+    QScrollArea::resizeEvent(event);
+    revealSelected();
 }
 
 bool ChapterGridArea::moveCursor(int key)

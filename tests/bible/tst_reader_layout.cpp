@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reader's screen as it settles at the window sizes people use: the book
+// being read shows in its column, the chapter being read in its grid through
+// resizes, and the chapter numbers keep clear of their cells' borders.
+
+#include "bible/book_column.h"
+#include "bible/chapter_grid.h"
+#include "reader_fixture.h"
+#include "test_support.h"
+
+#include <QImage>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+class TestReaderLayout : public QObject, ReaderFixture
+{
+    Q_OBJECT
+
+    void startApp(QSize size)
+    {
+        BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        openApp(size);
+    }
+
+    // The entry of a book (0-based place in the book list) shows from top
+    // to bottom in its column.
+    bool bookInView(BookColumn *column, int entry, int first) const
+    {
+        QListView *list = column->list();
+        const QRect rect = list->visualRect(list->model()->index(entry - first, 0));
+        return rect.isValid() && rect.top() >= 0 && rect.bottom() < list->viewport()->height();
+    }
+
+    bool chapterInView(int chapter) const
+    {
+        ChapterGridArea *area = body()->chapterGridArea();
+        ChapterGrid *grid = body()->chapterGrid();
+        const QRect cell = grid->cellRect(chapter - 1);
+        return area->viewport()->rect().contains(QRect(grid->mapTo(area->viewport(), cell.topLeft()), cell.size()));
+    }
+
+private Q_SLOTS:
+    void init() { freshRun(); }
+    void cleanup() { closeApp(); }
+
+    // The column scrolls to the book whenever it changes: a book chosen
+    // elsewhere (the search, the state), and the book the reader resumes at.
+    void theCurrentBookShowsInItsColumn()
+    {
+        startApp(QSize(600, 500));
+        reader()->selectBook(18); // 诗篇
+        waitForChapter(19, 1);
+        QTRY_VERIFY(bookInView(body()->oldTestament(), 18, 0));
+        reader()->selectBook(65); // 启示录
+        waitForChapter(66, 1);
+        QTRY_VERIFY(bookInView(body()->newTestament(), 65, 39));
+        reader()->selectBook(0);
+        waitForChapter(1, 1);
+        QTRY_VERIFY(bookInView(body()->oldTestament(), 0, 0));
+
+        // Resuming at Psalms.
+        reader()->selectBook(18);
+        waitForChapter(19, 1);
+        closeApp();
+        startApp(QSize(600, 500));
+        waitForChapter(19, 1);
+        QTRY_VERIFY(bookInView(body()->oldTestament(), 18, 0));
+    }
+
+    // Shrinking or growing the window keeps the chapter being read in view.
+    void theCurrentChapterStaysInViewThroughResizes()
+    {
+        startApp(QSize(1280, 800));
+        reader()->selectBook(18);
+        waitForChapter(19, 1);
+        reader()->selectChapter(120);
+        waitForChapter(19, 120);
+        for (const QSize &size : {QSize(600, 500), QSize(1000, 700), QSize(600, 600), QSize(700, 500), QSize(1600, 1000),
+                                  QSize(600, 500)}) {
+            m_app->resize(size);
+            QTRY_VERIFY2(chapterInView(120), qPrintable(QStringLiteral("at %1×%2").arg(size.width()).arg(size.height())));
+        }
+    }
+
+    // Psalms' three-digit numbers at the narrow cells of a scrolling grid:
+    // 3 pixels beside each number's ink and the border stay clear.
+    void chapterNumbersKeepClearOfTheirBorders_data()
+    {
+        QTest::addColumn<QSize>("window");
+        for (const int width : {600, 620, 650, 700, 800})
+            QTest::addRow("%d×500", width) << QSize(width, 500);
+    }
+
+    void chapterNumbersKeepClearOfTheirBorders()
+    {
+        QFETCH(QSize, window);
+        startApp(window);
+        reader()->selectBook(18);
+        waitForChapter(19, 1);
+        ChapterGrid *grid = body()->chapterGrid();
+        QTRY_VERIFY(grid->width() > 0 && grid->height() == grid->heightForWidth(grid->width()));
+        const QImage image = grid->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        for (int chapter = 2; chapter <= 150; ++chapter) {
+            const QRect cell = grid->cellRect(chapter - 1);
+            // Inside the border (1 pixel, blurred over a second one at
+            // fractional places), the padding before the number.
+            for (int y = cell.top() + 3; y <= cell.bottom() - 3; ++y) {
+                for (const int x : {cell.left() + 2, cell.left() + 3, cell.right() - 3, cell.right() - 2}) {
+                    const QColor pixel = image.pixelColor(QPoint(x, y) * ratio);
+                    // White, or within a faint edge of a glyph's smoothing.
+                    QVERIFY2(pixel.red() >= 0xF0, qPrintable(QStringLiteral("chapter %1 at %2,%3 is %4 in a %5 wide cell")
+                                                                        .arg(chapter)
+                                                                        .arg(x - cell.left())
+                                                                        .arg(y - cell.top())
+                                                                        .arg(pixel.name())
+                                                                        .arg(cell.width())));
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestReaderLayout)
+#include "tst_reader_layout.moc"
