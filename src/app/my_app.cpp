@@ -9,6 +9,7 @@
 #include "shell/loading_overlay.h"
 #include "shell/page_stack.h"
 #include "shell/theme.h"
+#include "shell/theme_choice.h"
 #include "shell/toast_layer.h"
 #include "bible/bible_home_page.h"
 #include "app/online_section.h"
@@ -73,15 +74,7 @@ void MyApp::applyApplicationSettings()
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
 
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Highlight, Theme::kPrimary);
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Window, Theme::kScaffold);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Theme::textPrimary());
-    palette.setColor(QPalette::WindowText, Theme::textPrimary());
-    palette.setColor(QPalette::Link, Theme::kPrimary);
-    QApplication::setPalette(palette);
+    QApplication::setPalette(Theme::palette(Theme::scheme()));
 
     // Chinese as used in mainland China, whatever the system says; the
     // toolkit's own dialogs speak it too.
@@ -119,6 +112,9 @@ MyApp::MyApp(QWidget *parent)
     connect(m_home->reader(), &BibleHomePage::videoHomeRequested, this, &MyApp::openVideoHome);
     // The window's own icon (the About entry takes it too) is drawn from SVG:
     // the image plug-in and its library load after the first frame.
+    // The scheme the reader chose, or the desktop's, once the first frame
+    // (in the standard scheme) is on screen.
+    connect(m_home, &HomePage::firstFrameShown, ThemeChoice::instance(), &ThemeChoice::start);
     connect(m_home, &HomePage::firstFrameShown, this, [] {
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(BuildConfig::kAppId))));
     });

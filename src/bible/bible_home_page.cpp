@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bible_home_page.h"
 
+#include "shell/theme_choice.h"
+
 #include "shell/app_bar.h"
 #include "shell/icons.h"
 #include "shell/progress_indicators.h"
@@ -278,6 +280,7 @@ void BibleHomePage::openSettings()
     m_settings->setResumeReading(m_state->resumeReading());
     connect(m_settings, &ReaderSettingsDialog::resumeReadingApplied, m_state, &BibleHomePageState::setResumeReading);
     connect(m_settings, &ReaderSettingsDialog::applied, m_state, &BibleHomePageState::setFontSize);
+    connect(m_settings, &ReaderSettingsDialog::themeApplied, ThemeChoice::instance(), &ThemeChoice::choose);
     connect(m_settings, &ReaderSettingsDialog::scriptApplied, this,
             [this](Script script) { Async::detach(applyScript(script)); });
     connect(m_settings, &QObject::destroyed, this, [this] {

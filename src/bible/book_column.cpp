@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAmberAccent(0xFF, 0xD7, 0x40);
 constexpr int kEntryHeight = 40;
 constexpr int kEntrySpacing = 4;
 } // namespace
@@ -61,8 +60,8 @@ private:
 class BookColumn::Delegate : public QStyledItemDelegate
 {
 public:
-    Delegate(QColor base, QObject *parent)
-        : QStyledItemDelegate(parent), m_base(base) {}
+    Delegate(bool newTestament, QObject *parent)
+        : QStyledItemDelegate(parent), m_newTestament(newTestament) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
@@ -76,10 +75,13 @@ public:
         const bool selected = entry.index == model->selectedEntry;
         const QRect box(option.rect.left(), option.rect.top(), option.rect.width(), kEntryHeight);
         painter->save();
-        painter->fillRect(box, selected ? m_base : QColor(Qt::white));
-        painter->setPen(QPen(m_base, 1));
+        const Theme::Colors &colors = Theme::colors();
+        const QColor base = m_newTestament ? colors.newTestament : colors.oldTestament;
+        const QColor fill = m_newTestament ? colors.newTestamentSelected : colors.oldTestamentSelected;
+        painter->fillRect(box, selected ? fill : colors.base);
+        painter->setPen(QPen(selected ? fill : base, 1));
         painter->drawRect(box.adjusted(0, 0, -1, -1));
-        painter->setPen(selected ? kAmberAccent : m_base);
+        painter->setPen(selected ? colors.selectedBookText : base);
         painter->setFont(Theme::fontForText(option.font, entry.shortName));
         const QRect top(box.left() + 2, box.top() + 2, box.width() - 4, 20);
         painter->drawText(top, Qt::AlignCenter, entry.shortName);
@@ -91,9 +93,11 @@ public:
         painter->setFont(Theme::fontForText(fullFont, fullName));
         painter->drawText(bottom, Qt::AlignCenter, fullName);
         if (option.state & QStyle::State_HasFocus) {
-            // The keyboard's place: a ring in the main colour inside the
-            // border, seen on the selected fill as on white.
-            painter->setPen(QPen(Theme::kMain, 2));
+            // The keyboard's place: a ring inside the border in the focus
+            // colour, or in the selected text's colour on a selected fill
+            // that the focus colour does not stand out from.
+            const bool ringShows = !selected || Theme::contrast(colors.focusRing, fill) >= 3.0;
+            painter->setPen(QPen(ringShows ? colors.focusRing : colors.selectedBookText, 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(QRectF(box).adjusted(2, 2, -2, -2));
         }
@@ -101,7 +105,7 @@ public:
     }
 
 private:
-    QColor m_base;
+    bool m_newTestament;
 };
 
 class BookColumn::List : public QListView
@@ -165,10 +169,10 @@ private:
     BookColumn *m_column;
 };
 
-BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *parent)
+BookColumn::BookColumn(const QString &heading, bool newTestament, QWidget *parent)
     : QWidget(parent)
     , m_model(new Model(this))
-    , m_delegate(new Delegate(base, this))
+    , m_delegate(new Delegate(newTestament, this))
     , m_list(new List(this))
     , m_heading(new QLabel(heading, this))
 {
@@ -183,9 +187,11 @@ BookColumn::BookColumn(const QString &heading, const QColor &base, QWidget *pare
     title->setFont(font);
     Theme::setLabelText(title, heading);
     title->setAlignment(Qt::AlignCenter);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::WindowText, base);
-    title->setPalette(pal);
+    Theme::follow(title, [title, newTestament] {
+        QPalette pal = title->palette();
+        pal.setColor(QPalette::WindowText, newTestament ? Theme::colors().newTestamentHeading : Theme::colors().oldTestament);
+        title->setPalette(pal);
+    });
     layout->addWidget(title);
 
     m_list->setModel(m_model);

@@ -20,7 +20,8 @@ class BookColumn : public QWidget
 
 public:
     // base: the column's colour (black for the Old, red for the New Testament).
-    BookColumn(const QString &heading, const QColor &base, QWidget *parent = nullptr);
+    // newTestament: the column takes the New Testament colours of the theme.
+    BookColumn(const QString &heading, bool newTestament, QWidget *parent = nullptr);
 
     // Shows book-list entries [first, end); selected is the current book's entry.
     void setBooks(const QList<Book> &books, int first, int end);

@@ -78,7 +78,8 @@ void ChapterGrid::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ChapterGridLayout layout = ChapterGridLayout::forWidth(width());
-    const QColor main = Theme::kMain;
+    const Theme::Colors &colors = Theme::colors();
+    const QColor main = colors.accent;
     const QFont numbers = Theme::withFace(font(), Theme::Face::Latin);
     // A number keeps 3 pixels clear of its cell's border on each side: where
     // a scroll bar narrows the cells, three-digit numbers take a smaller size.
@@ -102,18 +103,18 @@ void ChapterGrid::paintEvent(QPaintEvent *event)
         if (!cell.intersects(exposed))
             continue;
         const bool selected = i + 1 == m_selected;
-        p.fillRect(cell, selected ? main : QColor(Qt::white));
+        p.fillRect(cell, selected ? main : colors.base);
         p.setPen(QPen(main, 1));
         p.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
-        p.setPen(selected ? QColor(Qt::white) : main);
+        p.setPen(selected ? colors.onAccent : main);
         const QString label = QString::number(i + 1);
         p.setFont(QFontMetricsF(numbers).horizontalAdvance(label) > room ? narrow : numbers);
         p.drawText(cell, Qt::AlignCenter, label);
     }
     if (m_cursorShown && m_cursor < m_count) {
-        // A dark ring inside the cell: it shows on the selected cell's fill as
-        // well as on a white one, and is not cut at the grid's edges.
-        p.setPen(QPen(main.darker(160), 2));
+        // A ring inside the cell, so that it is not cut at the grid's edges,
+        // in the focus colour of what it lies on.
+        p.setPen(QPen(m_cursor + 1 == m_selected ? colors.focusRingOnAccent : colors.focusRing, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(layout.cellRect(m_cursor).adjusted(1.5, 1.5, -1.5, -1.5));
     }

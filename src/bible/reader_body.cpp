@@ -20,7 +20,6 @@
 
 namespace {
 
-const QColor kNewTestamentRed(0xF4, 0x43, 0x36);
 
 bool isControlKey(const QKeyEvent *event)
 {
@@ -47,8 +46,8 @@ QString keyLabel(const QKeyEvent *event)
 ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_old(new BookColumn(UiTexts::text(UiText::OldTestament, ScriptChoice::kDefault), Qt::black))
-    , m_new(new BookColumn(UiTexts::text(UiText::NewTestament, ScriptChoice::kDefault), kNewTestamentRed))
+    , m_old(new BookColumn(UiTexts::text(UiText::OldTestament, ScriptChoice::kDefault), false))
+    , m_new(new BookColumn(UiTexts::text(UiText::NewTestament, ScriptChoice::kDefault), true))
     , m_bookName(new QLabel)
     , m_grid(new ChapterGridArea)
     , m_verses(new VerseListView)
@@ -71,9 +70,11 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     nameFont.setPixelSize(15);
     nameFont.setBold(true);
     m_bookName->setFont(nameFont);
-    QPalette namePalette = m_bookName->palette();
-    namePalette.setColor(QPalette::WindowText, Theme::kSecondaryText);
-    m_bookName->setPalette(namePalette);
+    Theme::follow(m_bookName, [this] {
+        QPalette namePalette = m_bookName->palette();
+        namePalette.setColor(QPalette::WindowText, Theme::colors().secondaryText);
+        m_bookName->setPalette(namePalette);
+    });
     column->addWidget(m_bookName);
     column->addWidget(m_grid);
     column->addWidget(m_verses, 1);

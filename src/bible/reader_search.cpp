@@ -17,10 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-const QColor kKeywordRed(0xF4, 0x43, 0x36);
-}
-
 ReaderSearch::ReaderSearch(ReaderJobs *jobs, const ReaderPlace *place, const ReaderSettings *settings, QObject *parent)
     : QObject(parent)
     , m_jobs(jobs)
@@ -45,7 +41,7 @@ QCoro::Task<> ReaderSearch::queryDbByKeyWord(QString keyword)
 Highlight ReaderSearch::keywordHighlight() const
 {
     Highlight red;
-    red.color = kKeywordRed;
+    red.color = QColor(); // the theme's keyword colour, also after a change of theme
     red.fontSize = m_settings->fontSize();
     red.lineHeight = 1.0;
     red.onTap = [] { DebugLog::line(QStringLiteral("keyword clicked")); };

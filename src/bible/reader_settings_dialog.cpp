@@ -44,6 +44,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     , m_confirm(new QPushButton(UiTexts::text(UiText::Confirm, script)))
     , m_close(new QToolButton(m_card))
     , m_scripts(new QButtonGroup(this))
+    , m_themes(new QButtonGroup(this))
     , m_resume(new QCheckBox(UiTexts::text(UiText::ResumeReading, script)))
 {
     setObjectName(QStringLiteral("readerSettings"));
@@ -58,7 +59,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 90));
+    shadow->setColor(Theme::kCardShadow);
     m_card->setGraphicsEffect(shadow);
 
     const int defaultSize = QFontInfo(font()).pixelSize();
@@ -108,6 +109,26 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     }
     scriptRow->addStretch(1);
     blockLayout->addLayout(scriptRow);
+
+    // The theme: the scheme on screen is checked; a pick applies at "确定".
+    auto *themeRow = new QHBoxLayout;
+    themeRow->setContentsMargins(0, 6, 0, 0);
+    themeRow->setSpacing(6);
+    themeRow->addStretch(1);
+    auto *themeLabel = new QLabel(UiTexts::text(UiText::ThemeLabel, script));
+    themeLabel->setObjectName(QStringLiteral("settingsLabel"));
+    themeRow->addWidget(themeLabel);
+    for (const Theme::Scheme option : {Theme::Scheme::Standard, Theme::Scheme::Dark, Theme::Scheme::HighContrast}) {
+        auto *button = new QPushButton(Theme::schemeName(option));
+        button->setCheckable(true);
+        button->setChecked(option == Theme::scheme());
+        button->setCursor(Qt::PointingHandCursor);
+        button->setObjectName(QStringLiteral("themeOption"));
+        m_themes->addButton(button, int(option));
+        themeRow->addWidget(button);
+    }
+    themeRow->addStretch(1);
+    blockLayout->addLayout(themeRow);
     blockLayout->addSpacing(8);
     m_resume->setChecked(true);
     m_resume->setCursor(Qt::PointingHandCursor);
@@ -122,7 +143,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     column->addWidget(m_confirm);
 
     m_close->setObjectName(QStringLiteral("settingsClose"));
-    m_close->setIcon(Icons::icon(Icons::kClose, Theme::kSecondaryText));
+    m_close->setIcon(Icons::icon(Icons::kClose, Theme::colors().secondaryText));
     m_close->setIconSize(QSize(14, 14));
     m_close->setFixedSize(22, 22);
     m_close->setCursor(Qt::PointingHandCursor);
@@ -133,8 +154,11 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) { setWorkingValue(value); });
     connect(m_close, &QToolButton::clicked, this, &ReaderSettingsDialog::dismiss);
     connect(m_scripts, &QButtonGroup::idClicked, this, [this](int id) { setWorkingScript(Script(id)); });
+    connect(m_themes, &QButtonGroup::idClicked, this, [this](int id) { m_workingTheme = Theme::Scheme(id); });
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         Q_EMIT resumeReadingApplied(m_resume->isChecked());
+        if (m_workingTheme)
+            Q_EMIT themeApplied(*m_workingTheme);
         Q_EMIT applied(m_value);
         Q_EMIT scriptApplied(m_workingScript);
         deleteLater();
@@ -149,6 +173,11 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
 QPushButton *ReaderSettingsDialog::scriptButton(Script script) const
 {
     return qobject_cast<QPushButton *>(m_scripts->button(int(script)));
+}
+
+QPushButton *ReaderSettingsDialog::themeButton(Theme::Scheme scheme) const
+{
+    return qobject_cast<QPushButton *>(m_themes->button(int(scheme)));
 }
 
 void ReaderSettingsDialog::setWorkingScript(Script script)

@@ -4,6 +4,9 @@
 #include "bible/script_choice.h"
 
 #include "shell/overlay.h"
+#include "shell/theme.h"
+
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -14,7 +17,7 @@ class QToolButton;
 
 // The reader's settings card, shown modally over the dimmed window: a slider
 // for the verse text size (12 to 20 in 8 steps), its label, a sample verse,
-// the script choice (简体 / 繁體), the choice of opening at the place last
+// the script choice (简体 / 繁體), the theme (标准 / 深色 / 高对比度), the choice of opening at the place last
 // read, a close button that drops the changes and "确定" that applies them.
 // The card's texts are in the reader's script; the sample verse follows the
 // working choice of script.
@@ -30,6 +33,10 @@ public:
     Script workingScript() const { return m_workingScript; }
     // The option button of a script.
     QPushButton *scriptButton(Script script) const;
+    // The option button of a scheme; the one shown is checked.
+    QPushButton *themeButton(Theme::Scheme scheme) const;
+    // The scheme the reader picked on this card, if any.
+    std::optional<Theme::Scheme> workingTheme() const { return m_workingTheme; }
     QSlider *slider() const { return m_slider; }
     QLabel *label() const { return m_label; }
     QLabel *sample() const { return m_sample; }
@@ -41,7 +48,7 @@ public:
 
     static QString labelText(double value, Script script = ScriptChoice::kDefault);
     static const QString kSampleText;
-    static constexpr int kCardHeight = 260;
+    static constexpr int kCardHeight = 292;
     static const QString kResumeText;
 
 Q_SIGNALS:
@@ -51,6 +58,8 @@ Q_SIGNALS:
     void scriptApplied(Script script);
     // "确定": whether to open at the place last read (sent before applied).
     void resumeReadingApplied(bool resume);
+    // "确定", when a scheme was picked on the card (sent before applied).
+    void themeApplied(Theme::Scheme scheme);
 
 private:
     void setWorkingValue(double value);
@@ -66,5 +75,7 @@ private:
     QPushButton *m_confirm;
     QToolButton *m_close;
     QButtonGroup *m_scripts;
+    QButtonGroup *m_themes;
+    std::optional<Theme::Scheme> m_workingTheme;
     QCheckBox *m_resume;
 };

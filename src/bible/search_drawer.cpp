@@ -35,9 +35,11 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
 
     panel()->setObjectName(QStringLiteral("searchPanel"));
     panel()->setAutoFillBackground(true);
-    QPalette pal = panel()->palette();
-    pal.setColor(QPalette::Window, Theme::kDrawerGrey);
-    panel()->setPalette(pal);
+    Theme::follow(panel(), [this] {
+        QPalette pal = panel()->palette();
+        pal.setColor(QPalette::Window, Theme::colors().drawer);
+        panel()->setPalette(pal);
+    });
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(10, 0, 10, 0);
     column->setSpacing(0);
@@ -51,7 +53,7 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
     m_magnifier->setObjectName(QStringLiteral("searchMagnifier"));
-    m_magnifier->setIcon(Icons::icon(Icons::kSearch, Theme::kMain));
+    Theme::follow(m_magnifier, [this] { m_magnifier->setIcon(Icons::icon(Icons::kSearch, Theme::colors().accent)); });
     m_magnifier->setIconSize(QSize(20, 20));
     m_magnifier->setAutoRaise(true);
     m_magnifier->setCursor(Qt::PointingHandCursor);

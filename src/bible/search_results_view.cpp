@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -31,7 +32,7 @@ QString prefix(const QString &shortName, qint64 chapter, qint64 verse)
 QList<TextRow::Span> spans(const QString &rowText, int prefixLength, double fontSize, const HighlightTable &highlights)
 {
     QList<TextRow::Span> result;
-    result.append({0, prefixLength, Theme::kMain, fontSize, 0, kPrefixTag});
+    result.append({0, prefixLength, Theme::colors().reference, fontSize, 0, kPrefixTag});
     std::vector<bool> taken(size_t(rowText.size()), false);
     std::fill(taken.begin(), taken.begin() + qMin<qsizetype>(prefixLength, rowText.size()), true);
     for (int h = 0; h < highlights.size(); ++h) {
@@ -50,7 +51,9 @@ QList<TextRow::Span> spans(const QString &rowText, int prefixLength, double font
                 free = !taken[size_t(i)];
             if (free) {
                 std::fill(taken.begin() + at, taken.begin() + end, true);
-                result.append({int(at), int(key.size()), style.color, style.fontSize, 0, h});
+                // A highlight without a colour of its own takes the theme's keyword colour.
+                const QColor color = style.color.isValid() ? style.color : Theme::colors().keyword;
+                result.append({int(at), int(key.size()), color, style.fontSize, 0, h});
                 from = end;
             } else {
                 from = at + 1;
@@ -138,6 +141,7 @@ public:
     // Laid-out rows for painting and hit tests, a few screens' worth: all of
     // them (thousands of text layouts) would take tens of MiB.
     mutable QHash<int, TextRow> laidOut;
+    mutable int laidOutScheme = -1;
     static constexpr int kLaidOutRows = 240;
 
     void clear() const
@@ -174,7 +178,7 @@ public:
         QFont font;
         font.setPixelSize(qMax(1, qRound(fontSize)));
         static const HighlightTable none;
-        TextRow r(item.text, font, Qt::black,
+        TextRow r(item.text, font, Theme::colors().text,
                   SearchRow::spans(item.text, item.prefixLength, fontSize, highlights ? *highlights : none));
         r.layout(textWidth());
         return r;
@@ -186,6 +190,9 @@ public:
     const TextRow &row(int index) const
     {
         sizeToModel();
+        // Rows laid out in another scheme's colours are laid out again.
+        if (std::exchange(laidOutScheme, int(Theme::scheme())) != int(Theme::scheme()))
+            laidOut.clear();
         auto found = laidOut.find(index);
         if (found == laidOut.end()) {
             if (laidOut.size() >= kLaidOutRows)

@@ -45,9 +45,10 @@ void StepButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_leads ? Theme::kMain : Theme::kDisabledGrey);
+    const Theme::Colors &colors = Theme::colors();
+    p.setBrush(m_leads ? colors.accent : colors.disabled);
     p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
-    p.setPen(Qt::white);
+    p.setPen(m_leads ? colors.onAccent : colors.onDisabled);
     p.setFont(Theme::fontForText(font(), text()));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }

@@ -26,6 +26,7 @@ constexpr std::array kTable{
     Entry{UiText::NextChapter, u"下一章", u"下一章"},
     Entry{UiText::FontSizeLabel, u"字号：", u"字號："},
     Entry{UiText::ScriptLabel, u"字体：", u"字體："},
+    Entry{UiText::ThemeLabel, u"主题：", u"主題："},
     // Two spaces after the comma, as the sample has always read.
     Entry{UiText::SampleVerse, u"起初，  神创造天地。", u"起初，  神創造天地。"},
     Entry{UiText::Confirm, u"确定", u"確定"},

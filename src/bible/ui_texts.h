@@ -19,6 +19,7 @@ enum class UiText {
     NextChapter,
     FontSizeLabel,
     ScriptLabel,
+    ThemeLabel,
     SampleVerse,
     Confirm,
     Close,

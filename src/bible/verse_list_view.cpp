@@ -18,7 +18,6 @@
 
 namespace {
 
-const QColor kRedAccent(0xFF, 0x52, 0x52);
 constexpr int kTitleSpaceAbove = 10;
 constexpr int kTitleSpaceBelow = 6;
 constexpr int kVerseSpaceBelow = 6;
@@ -126,10 +125,13 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
         m_cache.assign(size_t(model->rowCount()), Cached{});
     Cached &c = m_cache[size_t(index.row())];
     const VerseListModel::Item &item = model->item(index.row());
-    if (c.width == width && c.selected == item.selected)
+    const bool hovered = item.selected && index.row() == m_hoveredRow;
+    const int scheme = int(Theme::scheme());
+    if (c.width == width && c.selected == item.selected && c.hovered == hovered && c.scheme == scheme)
         return c;
 
-    const QColor color = item.selected ? kRedAccent : Theme::textPrimary();
+    const Theme::Colors &colors = Theme::colors();
+    const QColor color = !item.selected ? colors.text : hovered ? colors.selectedVerseOnHover : colors.selectedVerse;
     QList<TextRow::Span> spans;
     for (const VerseListModel::Name &name : item.names)
         spans.append({name.start, name.length, QColor(), 0, name.kind == VerseListModel::Name::Place ? 2 : 1, -1});
@@ -141,6 +143,8 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
         c.title.layout(width);
     }
     c.selected = item.selected;
+    c.hovered = hovered;
+    c.scheme = scheme;
     c.width = width;
     return c;
 }
@@ -216,9 +220,7 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         y += c.title.height() + kTitleSpaceBelow;
     }
     if (index.row() == m_hoveredRow) {
-        QColor hover = Theme::kMain;
-        hover.setAlpha(204);
-        painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), hover);
+        painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), Theme::colors().hoverBand);
     }
     c.verse.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
 }
@@ -466,7 +468,7 @@ void VerseListView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::kMain, 2));
+    painter.setPen(QPen(Theme::colors().focusRing, 2));
     painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 4, 4);
 }
 

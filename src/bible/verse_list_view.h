@@ -103,6 +103,8 @@ private:
         TextRow verse;
         bool hasTitle = false;
         bool selected = false;
+        bool hovered = false; // a selected verse takes another red under the hover band
+        int scheme = -1;      // the colours are the theme's of the time
         double width = -1;
     };
     Cached &cached(const QModelIndex &index, double width) const;

@@ -32,11 +32,15 @@ protected:
         const int alpha = isDown() ? 70 : testAttribute(Qt::WA_UnderMouse) ? 40 : 0;
         if (alpha > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, alpha));
+            QColor wash = palette().color(QPalette::ButtonText);
+            wash.setAlpha(alpha);
+            p.setBrush(wash);
             p.drawEllipse(disc);
         }
         if (hasFocus()) {
-            p.setPen(QPen(QColor(255, 255, 255, 220), 2));
+            // The ring in the bar's own text colour, which the theme holds
+            // at 4.5:1 on the bar.
+            p.setPen(QPen(palette().color(QPalette::ButtonText), 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(disc.adjusted(1, 1, -1, -1));
         }
@@ -49,8 +53,8 @@ protected:
 
 AppBar::AppBar(QWidget *parent)
     : QWidget(parent)
-    , m_background(Theme::kPrimary)
-    , m_foreground(Theme::kOnPrimary)
+    , m_background(Theme::colors().bar)
+    , m_foreground(Theme::colors().onBar)
 {
     setFixedHeight(Theme::kAppBarHeight);
     m_layout = new QHBoxLayout(this);
@@ -81,7 +85,11 @@ AppBar::AppBar(QWidget *parent)
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(0);
     m_layout->addLayout(m_actions);
-    setColors(m_background, m_foreground);
+    // A bar in the theme's colours until its page sets colours of its own.
+    Theme::follow(this, [this] {
+        if (m_themed)
+            applyColors(Theme::colors().bar, Theme::colors().onBar);
+    });
 }
 
 void AppBar::setTitle(const QString &title)
@@ -142,6 +150,12 @@ void AppBar::addSpacing(int width)
 }
 
 void AppBar::setColors(const QColor &background, const QColor &foreground)
+{
+    m_themed = false;
+    applyColors(background, foreground);
+}
+
+void AppBar::applyColors(const QColor &background, const QColor &foreground)
 {
     m_background = background;
     m_foreground = foreground;

@@ -28,6 +28,7 @@ public:
     QToolButton *makeIconButton(char16_t glyph, const QString &toolTip);
     void addSpacing(int width);
 
+    // Colours of the page's own, in place of the theme's bar colours.
     void setColors(const QColor &background, const QColor &foreground);
     QColor foreground() const { return m_foreground; }
 
@@ -42,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyColors(const QColor &background, const QColor &foreground);
     QHBoxLayout *m_layout = nullptr;
     QWidget *m_leadingSlot = nullptr;
     QHBoxLayout *m_leadingLayout = nullptr;
@@ -51,4 +53,5 @@ private:
     QHBoxLayout *m_actions = nullptr;
     QColor m_background;
     QColor m_foreground;
+    bool m_themed = true;
 };

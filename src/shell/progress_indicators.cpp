@@ -43,7 +43,7 @@ void LoopingIndicator::hideEvent(QHideEvent *)
 CircularProgressIndicator::CircularProgressIndicator(QWidget *parent, int strokeWidth, QColor color)
     : LoopingIndicator(parent, 1400)
     , m_stroke(strokeWidth)
-    , m_color(color.isValid() ? color : Theme::kPrimary)
+    , m_color(color)
 {
 }
 
@@ -53,7 +53,7 @@ void CircularProgressIndicator::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const int side = qMin(width(), height()) - m_stroke;
     const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-    QPen pen(m_color, m_stroke, Qt::SolidLine, Qt::SquareCap);
+    QPen pen(m_color.isValid() ? m_color : Theme::colors().accent, m_stroke, Qt::SolidLine, Qt::SquareCap);
     p.setPen(pen);
     // The arc grows and shrinks while the whole turns.
     const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(phase() * 2 * M_PI));
@@ -79,7 +79,7 @@ void ActivityIndicator::paintEvent(QPaintEvent *)
     const int step = qRound(phase() * 12) % 12;
     for (int i = 0; i < 12; ++i) {
         const int age = (step - i + 12) % 12;
-        QColor c(0x99, 0x99, 0x99);
+        QColor c = Theme::colors().hintText;
         c.setAlphaF(1.0f - float(age) / 14.0f);
         p.save();
         p.rotate(i * 30.0);

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "theme.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Theme {
 
@@ -14,13 +19,162 @@ QString rgba(const QColor &color)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
 }
 
+QColor withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+
+// The scheme on screen.
+Scheme g_scheme = Scheme::Standard;
+
+// The roots that wear the sheet, restyled at a change of scheme.
+QList<QPointer<QWidget>> &sheetRoots()
+{
+    static QList<QPointer<QWidget>> roots;
+    return roots;
+}
+
+QString &currentSheet()
+{
+    static QString sheet = styleSheet();
+    return sheet;
+}
+
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+QColor laidOver(const QColor &top, const QColor &bottom)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
 } // namespace
+
+const Colors &colors()
+{
+    return colorsOf(g_scheme);
+}
+
+Scheme scheme()
+{
+    return g_scheme;
+}
+
+QString schemeName(Scheme scheme)
+{
+    switch (scheme) {
+    case Scheme::Dark:
+        return QStringLiteral("深色");
+    case Scheme::HighContrast:
+        return QStringLiteral("高对比度");
+    case Scheme::Standard:
+        break;
+    }
+    return QStringLiteral("标准");
+}
+
+QString storedValue(Scheme scheme)
+{
+    switch (scheme) {
+    case Scheme::Dark:
+        return QStringLiteral("dark");
+    case Scheme::HighContrast:
+        return QStringLiteral("highContrast");
+    case Scheme::Standard:
+        break;
+    }
+    return QStringLiteral("standard");
+}
+
+std::optional<Scheme> schemeFromStored(const QString &value)
+{
+    for (const Scheme s : {Scheme::Standard, Scheme::Dark, Scheme::HighContrast}) {
+        if (value == storedValue(s))
+            return s;
+    }
+    return std::nullopt;
+}
+
+double contrast(const QColor &foreground, const QColor &background)
+{
+    const QColor opaqueBackground = laidOver(background, Qt::black);
+    const double a = luminance(laidOver(foreground, opaqueBackground));
+    const double b = luminance(opaqueBackground);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+double requiredContrast(Scheme scheme, bool text)
+{
+    if (!text)
+        return 3.0;
+    return scheme == Scheme::HighContrast ? 7.0 : 4.5;
+}
+
+Notifier *Notifier::instance()
+{
+    static Notifier *notifier = new Notifier;
+    return notifier;
+}
+
+void follow(QObject *context, const std::function<void()> &apply)
+{
+    apply();
+    QObject::connect(Notifier::instance(), &Notifier::changed, context, apply);
+}
+
+QPalette palette(Scheme scheme)
+{
+    const Colors &c = colorsOf(scheme);
+    QPalette palette = QApplication::palette();
+    const QColor text = laidOver(c.text, c.base);
+    palette.setColor(QPalette::Highlight, c.accent);
+    palette.setColor(QPalette::HighlightedText, c.onAccent);
+    palette.setColor(QPalette::Window, c.window);
+    palette.setColor(QPalette::Base, c.base);
+    palette.setColor(QPalette::AlternateBase, c.card);
+    palette.setColor(QPalette::Text, c.text);
+    palette.setColor(QPalette::WindowText, c.text);
+    palette.setColor(QPalette::Button, c.card);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, c.base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, c.hintText);
+    palette.setColor(QPalette::Link, c.accent);
+    palette.setColor(QPalette::BrightText, c.onAccent);
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, c.hintText);
+    return palette;
+}
+
+void setScheme(Scheme scheme)
+{
+    if (scheme == g_scheme)
+        return;
+    g_scheme = scheme;
+    QApplication::setPalette(palette(scheme));
+    const QString old = currentSheet();
+    currentSheet() = styleSheet();
+    auto &roots = sheetRoots();
+    roots.removeAll(nullptr);
+    for (const QPointer<QWidget> &root : std::as_const(roots)) {
+        if (root->styleSheet() == old)
+            root->setStyleSheet(currentSheet());
+    }
+    Q_EMIT Notifier::instance()->changed();
+    for (QWidget *widget : QApplication::allWidgets())
+        widget->update();
+}
 
 QString styleSheet()
 {
-    QColor barText = kMain;
-    barText.setAlphaF(0.6);
-    const QString main = kMain.name();
+    const Colors &c = colors();
 
     // Rules are keyed on object names (or on a property where a look
     // changes); a rule without one would restyle every widget of its kind.
@@ -28,29 +182,34 @@ QString styleSheet()
     // viewport had when it was polished: the areas that show the page
     // through them say so here.
     return QStringLiteral(R"(
-QLabel#toast { background: rgba(0, 0, 0, 221); color: white; border-radius: 10px; padding: 4px 8px; font-size: 15px; font-weight: normal; }
+QLabel#toast { background: @TOAST@; color: @ON_TOAST@; border-radius: 10px; padding: 4px 8px; font-size: 15px; font-weight: normal; }
 
-#noticeCard { background: rgba(248, 248, 248, 245); border-radius: 14px; }
-#noticeLine { background: #D8D8D8; }
+#noticeCard { background: @NOTICE@; border-radius: 14px; }
+#noticeLine { background: @NOTICE_LINE@; }
 #noticeCancel, #noticeDetails { background: transparent; border: none; font-size: 17px; }
 #noticeCancel { color: @SECONDARY@; border-bottom-left-radius: 14px; }
-#noticeDetails { color: #F34334; border-bottom-right-radius: 14px; }
+#noticeDetails { color: @KEYWORD@; border-bottom-right-radius: 14px; }
 #noticeCancel:pressed, #noticeDetails:pressed { background: rgba(0, 0, 0, 25); }
 
-#settingsCard { background: #F0F0F0; border-radius: 8px; }
-#settingsLabel { color: @SECONDARY@; }
-QPushButton#scriptOption { background: white; color: @MAIN@; border: 1px solid @MAIN@; border-radius: 4px; padding: 2px 10px; }
-QPushButton#scriptOption:checked { background: @MAIN@; color: white; }
-#settingsConfirm { background: @MAIN@; color: white; border: none; border-top-left-radius: 0px; border-top-right-radius: 0px; border-bottom-left-radius: 8px; border-bottom-right-radius: 8px; }
+#settingsCard { background: @CARD@; border-radius: 8px; }
+#settingsCard QLabel, #settingsCard QCheckBox { color: @TEXT@; }
+#settingsCard #settingsLabel { color: @SECONDARY@; }
+QPushButton#scriptOption, QPushButton#themeOption { background: @BASE@; color: @MAIN@; border: 1px solid @MAIN@; border-radius: 4px; padding: 2px 10px; }
+QPushButton#scriptOption:checked, QPushButton#themeOption:checked { background: @MAIN@; color: @ON_MAIN@; }
+QPushButton#scriptOption:focus, QPushButton#themeOption:focus { border: 2px solid @FOCUS@; }
+#settingsConfirm { background: @MAIN@; color: @ON_MAIN@; border: none; border-top-left-radius: 0px; border-top-right-radius: 0px; border-bottom-left-radius: 8px; border-bottom-right-radius: 8px; }
 #settingsConfirm:pressed { background: @MAIN_PRESSED@; }
-#settingsClose { background: #E0E0E0; border: none; border-radius: 11px; }
-#settingsClose:hover { background: #D0D0D0; }
+#settingsConfirm:focus { border: 2px solid @FOCUS_ON_MAIN@; }
+#settingsClose { background: @CLOSE@; border: none; border-radius: 11px; }
+#settingsClose:hover { background: @CLOSE_HOVER@; }
+#settingsClose:focus { border: 2px solid @FOCUS@; }
 
-#searchBoxFrame { background: white; border-radius: 15px; }
-#searchBoxFrame QLineEdit { background: transparent; }
+#searchBoxFrame { background: @BASE@; border-radius: 15px; }
+#searchBoxFrame QLineEdit { background: transparent; color: @TEXT@; }
 #searchMagnifier { border: none; background: transparent; }
-QPushButton#scopeChip { background: white; color: @MAIN@; border: 1px solid @MAIN@; border-radius: 11px; padding: 2px 6px; font-size: 12px; }
-QPushButton#scopeChip:checked { background: @MAIN@; color: white; }
+QPushButton#scopeChip { background: @BASE@; color: @MAIN@; border: 1px solid @MAIN@; border-radius: 11px; padding: 2px 6px; font-size: 12px; }
+QPushButton#scopeChip:checked { background: @MAIN@; color: @ON_MAIN@; }
+QPushButton#scopeChip:focus { border: 2px solid @FOCUS@; }
 
 #searchResults { background: transparent; }
 
@@ -65,41 +224,60 @@ QPushButton#scopeChip:checked { background: @MAIN@; color: white; }
 #drawerPanel QScrollBar::handle:horizontal { min-width: 24px; }
 #drawerPanel QScrollBar::add-line, #drawerPanel QScrollBar::sub-line { width: 0; height: 0; border: none; }
 #drawerPanel QScrollBar::add-page, #drawerPanel QScrollBar::sub-page { background: none; }
-#loopSwitch { color: white; border: none; }
-#loopSwitch[loopOff="true"] { color: @GREY@; }
+#loopSwitch { color: @ON_MEDIA@; border: none; }
+#loopSwitch[loopOff="true"] { color: @LOOP_OFF@; }
 #playlistView, #playlistView > QWidget > QWidget { background: transparent; }
-#introView { background: transparent; color: white; }
+#introView { background: transparent; color: @ON_MEDIA@; }
 
 #transportControls { background: rgba(0, 0, 0, 150); }
-#transportControls QLabel { color: white; }
+#transportControls QLabel { color: @ON_MEDIA@; }
 QPushButton[detailBarButton="true"] { color: @BAR_TEXT@; border: none; padding: 0 8px; font-size: 15px; }
-QPushButton[detailBarButton="true"]:checked { color: @MAIN@; border-bottom: 2px solid @MAIN@; }
-#playerArea > #loadFailure { background: rgba(255, 255, 255, 235); border-radius: 8px; }
+QPushButton[detailBarButton="true"]:checked { color: @ON_MEDIA@; border-bottom: 2px solid @BAR_TEXT@; }
+QPushButton[detailBarButton="true"]:focus { border: 2px solid @FOCUS@; }
+#playerArea > #loadFailure { background: @BASE_VEIL@; border-radius: 8px; }
 DetailOverlayText { background: rgba(0, 0, 0, 170); border-radius: 6px; }
-DetailOverlayText QLabel { color: white; font-size: 16px; }
+DetailOverlayText QLabel { color: @ON_MEDIA@; font-size: 16px; }
 DetailOverlayText QPushButton { color: @LINK_ON_DARK@; border: none; font-size: 15px; padding: 0 4px; }
 
 #loadFailureTitle { color: @SECONDARY@; font-size: 16px; font-weight: bold; }
 #loadFailureReason { color: @HINT@; }
-#retryButton { color: white; background: @MAIN@; border: none; border-radius: 4px; padding: 6px 20px; }
+#retryButton { color: @ON_MAIN@; background: @MAIN@; border: none; border-radius: 4px; padding: 6px 20px; }
+#retryButton:focus { border: 2px solid @FOCUS_ON_MAIN@; }
 #emptyLabel { color: @HINT@; }
 #categoryScroll, #categoryScroll > QWidget > QWidget { background: transparent; }
 #tileGrid, #tileViewport, #tileCanvas { background: transparent; }
-QPushButton#previousPage[looksEnabled="false"], QPushButton#nextPage[looksEnabled="false"] { color: white; background: @DISABLED@; border: none; padding: 6px 4px; border-radius: 2px; }
-QPushButton#previousPage[looksEnabled="true"], QPushButton#nextPage[looksEnabled="true"] { color: white; background: @MAIN@; border: none; padding: 6px 4px; border-radius: 2px; }
+QPushButton#previousPage[looksEnabled="false"], QPushButton#nextPage[looksEnabled="false"] { color: @ON_DISABLED@; background: @DISABLED@; border: none; padding: 6px 4px; border-radius: 2px; }
+QPushButton#previousPage[looksEnabled="true"], QPushButton#nextPage[looksEnabled="true"] { color: @ON_MAIN@; background: @MAIN@; border: none; padding: 6px 4px; border-radius: 2px; }
+QPushButton#previousPage:focus, QPushButton#nextPage:focus { border: 2px solid @FOCUS_ON_MAIN@; }
 
-#searchBox { background: white; border-radius: 20px; }
+#searchBox { background: @BASE@; border-radius: 20px; }
 #searchIcon { border: none; padding: 0; }
-#searchField { background: transparent; color: black; }
+#searchField { background: transparent; color: @TEXT@; }
 )")
-        .replace(QLatin1String("@MAIN_PRESSED@"), kMain.darker(115).name())
-        .replace(QLatin1String("@MAIN@"), main)
-        .replace(QLatin1String("@BAR_TEXT@"), rgba(barText))
-        .replace(QLatin1String("@SECONDARY@"), kSecondaryText.name())
-        .replace(QLatin1String("@HINT@"), kHintText.name())
-        .replace(QLatin1String("@GREY@"), kGrey.name())
-        .replace(QLatin1String("@DISABLED@"), kDisabledGrey.name())
-        .replace(QLatin1String("@LINK_ON_DARK@"), kLinkOnDark.name());
+        .replace(QLatin1String("@MAIN_PRESSED@"), c.accentPressed.name())
+        .replace(QLatin1String("@MAIN@"), c.accent.name())
+        .replace(QLatin1String("@ON_MAIN@"), c.onAccent.name())
+        .replace(QLatin1String("@FOCUS_ON_MAIN@"), c.focusRingOnAccent.name())
+        .replace(QLatin1String("@FOCUS@"), c.focusRing.name())
+        .replace(QLatin1String("@BAR_TEXT@"), c.mediaAccent.name())
+        .replace(QLatin1String("@SECONDARY@"), c.secondaryText.name())
+        .replace(QLatin1String("@HINT@"), c.hintText.name())
+        .replace(QLatin1String("@TEXT@"), rgba(c.text))
+        .replace(QLatin1String("@BASE_VEIL@"), rgba(withAlpha(c.base, 235)))
+        .replace(QLatin1String("@BASE@"), c.base.name())
+        .replace(QLatin1String("@CARD@"), c.card.name())
+        .replace(QLatin1String("@CLOSE_HOVER@"), c.closeButtonHover.name())
+        .replace(QLatin1String("@CLOSE@"), c.closeButton.name())
+        .replace(QLatin1String("@NOTICE_LINE@"), c.noticeLine.name())
+        .replace(QLatin1String("@NOTICE@"), rgba(c.notice))
+        .replace(QLatin1String("@KEYWORD@"), c.keyword.name())
+        .replace(QLatin1String("@TOAST@"), rgba(c.toast))
+        .replace(QLatin1String("@ON_TOAST@"), c.onToast.name())
+        .replace(QLatin1String("@ON_MEDIA@"), c.onMedia.name())
+        .replace(QLatin1String("@LOOP_OFF@"), c.loopOff.name())
+        .replace(QLatin1String("@ON_DISABLED@"), c.onDisabled.name())
+        .replace(QLatin1String("@DISABLED@"), c.disabled.name())
+        .replace(QLatin1String("@LINK_ON_DARK@"), c.linkOnDark.name());
 }
 
 QStringList fontFamilies()
@@ -162,7 +340,7 @@ void setLabelText(QLabel *label, const QString &text)
 
 void wearStyleSheet(QWidget *root)
 {
-    static const QString sheet = styleSheet();
+    const QString &sheet = currentSheet();
     // Once in a tree: each widget that sets a sheet gets a style of its own,
     // with its own parse of the sheet and its own caches.
     for (const QWidget *above = root; above; above = above->parentWidget()) {
@@ -176,6 +354,7 @@ void wearStyleSheet(QWidget *root)
             part->setStyleSheet(QString());
     }
     root->setStyleSheet(sheet);
+    sheetRoots().append(root);
 }
 
 void setSheetFlag(QWidget *widget, const char *name, bool value)

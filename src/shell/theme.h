@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "utils/app_config.h"
-
 #include <QColor>
 #include <QFont>
+#include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QWidget;
@@ -15,30 +18,146 @@ class QWidget;
 // The application's look: its colours and sizes, and the one style sheet
 // that the application carries. Widgets take their look from the sheet
 // through their object name (or a dynamic property for a look that
-// changes); code that paints for itself takes the colours from here.
+// changes); code that paints for itself takes the colours from colors() at
+// paint time, so that a change of scheme shows at the next paint.
 //
-// Two blues, on purpose: the primary swatch (#2196F3) is the toolkit's theme
-// colour, carried by the title bars, the progress indicators and the
-// selection highlight; the main colour (AppConfig::mainColor, #42A5F5) is
-// the accent of the screens' own controls (chapter cells, buttons, chips).
+// Three schemes. Standard keeps the screens' own colours (the main blue
+// #42A5F5, the New Testament red, the amber of the selected book) for what
+// they colour; where one of them would fall under the WCAG AA contrast for
+// what it draws on (4.5:1 for text, 3:1 for controls and focus rings) it
+// takes the nearest shade of the same hue that passes. Dark and high
+// contrast (7:1 for text) are schemes of their own. contrastPairs() lists
+// what is drawn on what, and a test holds every scheme to it.
 namespace Theme {
 
+enum class Scheme { Standard, Dark, HighContrast };
+
+// The number of highlight colours a reader can mark verses with.
+inline constexpr int kHighlightCount = 5;
+
+struct Colors
+{
+    // Surfaces
+    QColor window;        // the screens' background
+    QColor base;          // lists, cells, boxes, verse text ground
+    QColor card;          // the settings card
+    QColor drawer;        // the search drawer
+    QColor notice;        // the service notice card
+    QColor noticeLine;
+    QColor closeButton;   // the settings card's close button
+    QColor closeButtonHover;
+    // Text
+    QColor text;          // body and verse text (may be translucent)
+    QColor secondaryText; // book header, labels
+    QColor hintText;      // hints, empty lists, reasons
+    QColor summary;       // tile summaries
+    // The accent: chapter numbers, chips, buttons, borders
+    QColor accent;
+    QColor accentPressed;
+    QColor onAccent;      // text on a filled accent
+    QColor disabled;      // a step button that cannot move (disabled controls are exempt from AA)
+    QColor onDisabled;
+    QColor focusRing;
+    QColor focusRingOnAccent; // on a filled accent (the selected chapter, buttons)
+    // Title bars
+    QColor bar;
+    QColor onBar;
+    // Reader
+    QColor hoverBand;     // behind the verse under the pointer (translucent)
+    QColor selectedVerse;
+    QColor selectedVerseOnHover;
+    QColor oldTestament;  // book entries' text and border
+    QColor newTestament;
+    QColor oldTestamentSelected; // a selected entry's background
+    QColor newTestamentSelected;
+    QColor selectedBookText;
+    QColor newTestamentHeading;
+    QColor reference;     // a search result's reference
+    QColor keyword;       // the keyword in a search result
+    // Verse highlights (backgrounds under verse text)
+    QColor highlight[kHighlightCount];
+    // Catalogue
+    QColor categoryBackground;
+    QColor categoryText;  // the selected category
+    QColor categoryTextUnselected;
+    QColor chip;          // an unselected category chip
+    QColor onChip;
+    QColor placeholder;   // an image not loaded yet
+    QColor placeholderGlyph;
+    QColor searchBorder;  // a search result's cover
+    QColor warning;
+    QColor warningBand;
+    QColor loopOff;
+    QColor currentItemBand; // the playing entry of the playlist (translucent)
+    // Over media and dark veils (the player's controls, overlays, the playlist)
+    QColor onMedia;
+    QColor mediaAccent;   // the detail screen's bar over the picture
+    QColor mediaGround = Qt::black; // the picture where it shows none
+    QColor linkOnDark;
+    // Toasts
+    QColor toast;
+    QColor onToast;
+};
+
+// What is drawn on what: foreground on background (a translucent
+// background is laid over the one named by over), with the contrast it
+// needs.
+struct ContrastPair
+{
+    const char *what;
+    QColor Colors::*foreground;
+    QColor Colors::*background;
+    QColor Colors::*over; // nullptr: background is opaque
+    bool text;            // text (4.5:1, 7:1 high contrast) or a control/ring (3:1)
+    int highlight = -1;   // background is highlight[highlight] instead
+};
+QList<ContrastPair> contrastPairs();
+// WCAG 2.1 contrast ratio; a translucent foreground is laid over background first.
+double contrast(const QColor &foreground, const QColor &background);
+// What a pair needs in a scheme.
+double requiredContrast(Scheme scheme, bool text);
+
+const Colors &colorsOf(Scheme scheme);
+const Colors &colors();
+Scheme scheme();
+QString schemeName(Scheme scheme); // as the settings card labels it
+// Switches the application to a scheme: the palette, the sheets worn, and a
+// repaint of every widget; then notifier() says so.
+void setScheme(Scheme scheme);
+
+// The reader's choice, kept under the preference key "theme": a scheme, or
+// none (follow the desktop's light/dark preference).
+inline const QString kPreferenceKey = QStringLiteral("theme");
+QString storedValue(Scheme scheme);
+std::optional<Scheme> schemeFromStored(const QString &value);
+
+// Tells when the scheme changed.
+class Notifier : public QObject
+{
+    Q_OBJECT
+public:
+    static Notifier *instance();
+Q_SIGNALS:
+    void changed();
+};
+// Runs apply now and after every change of scheme while context lives
+// (for colours set once: palettes, icons).
+void follow(QObject *context, const std::function<void()> &apply);
+
+// The palette of the application in a scheme.
+QPalette palette(Scheme scheme);
+
+// The colours of the first start (the standard scheme), for code that has no
+// reason to follow the scheme (the toolkit's title bar test).
 inline const QColor kPrimary(0x21, 0x96, 0xF3);
-inline const QColor kOnPrimary(Qt::white);
-inline const QColor kMain = QColor::fromRgba(AppConfig::mainColor);
-inline const QColor kScaffold(0xFA, 0xFA, 0xFA);
-inline const QColor kGrey(0x9E, 0x9E, 0x9E); // the toolkit's standard grey
-inline const QColor kDisabledGrey(0xAA, 0xAA, 0xAA); // a button that cannot act
-inline const QColor kSecondaryText(0x66, 0x66, 0x66);
-inline const QColor kHintText(0x99, 0x99, 0x99);
-inline const QColor kDrawerGrey(0xDD, 0xDD, 0xDD);
-inline const QColor kLinkOnDark(0x90, 0xCA, 0xF9);
 
 // The veils of the overlays: the loading veil is the standard grey at 40 %;
 // dialogs and drawers dim with black at 54 %; the alert with black at 40 %.
 inline const QColor kLoadingVeil(0x9E, 0x9E, 0x9E, 102);
 inline const QColor kModalVeil(0, 0, 0, 138);
 inline const QColor kAlertVeil(0, 0, 0, 102);
+// The settings card's soft shadow.
+inline const QColor kCardShadow(0, 0, 0, 90);
 
 inline constexpr int kAppBarHeight = 56;
 
@@ -72,8 +191,8 @@ QFont fontForText(const QFont &font, QStringView text);
 // face picked for that text by fontForText.
 void setLabelText(QLabel *label, const QString &text);
 
-// Black at 87 % opacity: body text.
-inline QColor textPrimary() { return QColor(0, 0, 0, 222); }
+// Body text in the current scheme (black at 87 % opacity in the standard one).
+inline QColor textPrimary() { return colors().text; }
 
 // The style sheet of the screens, keyed on object names and properties.
 QString styleSheet();

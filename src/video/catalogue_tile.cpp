@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kTitleGap = 4;
 constexpr int kSummaryGap = 2;
-const QColor kSummaryGrey(0x9E, 0x9E, 0x9E);
-const QColor kSearchBorder(0x21, 0x96, 0xF3);
 
 // Line breaks and tabs in a title or summary read as spaces: each is shown
 // on one line.
@@ -40,7 +38,7 @@ CatalogueTile::CatalogueTile(Style style, QWidget *parent)
     // Clicks on the cover belong to the tile.
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (style == Style::Search)
-        m_cover->setBorder(kSearchBorder, 1);
+        m_cover->setBorder(Theme::colors().searchBorder, 1);
 }
 
 void CatalogueTile::setItem(const NewVideoListModel &item, int index)
@@ -124,14 +122,14 @@ void CatalogueTile::paintEvent(QPaintEvent *)
     const QFont title = titleFont();
     const QFontMetrics titleMetrics(title);
     painter.setFont(title);
-    painter.setPen(m_style == Style::Catalogue ? Theme::textPrimary() : kSummaryGrey);
+    painter.setPen(m_style == Style::Catalogue ? Theme::textPrimary() : Theme::colors().summary);
     painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(oneLine(m_title), Qt::ElideRight, parts.title.width()));
     if (m_style == Style::Search)
         return;
     const QFontMetrics summaryMetrics(font());
     painter.setFont(font());
-    painter.setPen(kSummaryGrey);
+    painter.setPen(Theme::colors().summary);
     painter.drawText(parts.summary, Qt::AlignLeft | Qt::AlignVCenter,
                      summaryMetrics.elidedText(oneLine(m_summary), Qt::ElideRight, parts.summary.width()));
 }

@@ -27,11 +27,11 @@ void CategoryChip::setSelected(bool selected)
 void CategoryChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor main = Theme::kMain;
-    painter.fillRect(rect(), m_selected ? main : QColor(Qt::white));
-    painter.setPen(main);
+    const Theme::Colors &colors = Theme::colors();
+    painter.fillRect(rect(), m_selected ? colors.accent : colors.chip);
+    painter.setPen(colors.accent);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.setPen(m_selected ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+    painter.setPen(m_selected ? colors.onAccent : colors.onChip);
     const QRect inner = rect().adjusted(4, 2, -4, -2);
     painter.drawText(inner, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QColor kUnselectedText(0xDD, 0xDD, 0xDD);
 
 // One first-level category: marker, 4-pixel gap, name.
 class CategoryEntry : public QWidget
@@ -47,12 +46,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF marker(0, (height() - 10) / 2.0, 5, 10);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_selected ? QColor(Qt::white) : QColor(Qt::transparent));
+        const Theme::Colors &colors = Theme::colors();
+        painter.setBrush(m_selected ? colors.categoryText : QColor(Qt::transparent));
         painter.drawRoundedRect(marker, 4, 4);
         QFont text = font();
         text.setWeight(m_selected ? QFont::Bold : QFont::Normal);
         painter.setFont(text);
-        painter.setPen(m_selected ? QColor(Qt::white) : kUnselectedText);
+        painter.setPen(m_selected ? colors.categoryText : colors.categoryTextUnselected);
         const QRect nameBox(9, 4, width() - 9, height() - 8);
         painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(text).elidedText(m_name, Qt::ElideRight, nameBox.width()));
@@ -115,5 +115,5 @@ void CategoryColumn::setCategories(const QList<FirstCategoryModel> &categories, 
 
 void CategoryColumn::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Theme::kMain);
+    QPainter(this).fillRect(rect(), Theme::colors().categoryBackground);
 }

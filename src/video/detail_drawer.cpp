@@ -72,9 +72,7 @@ void DetailDrawer::setShowIntro(bool showIntro)
 void DetailDrawer::setLoopMode(qint64 loopMode)
 {
     const bool none = loopMode == LoopMode::kNone;
-    QColor iconColor = none ? Theme::kGrey : QColor(Qt::white);
-    if (none)
-        iconColor.setAlphaF(0.3);
+    QColor iconColor = none ? Theme::colors().loopOff : Theme::colors().onMedia;
     const char16_t glyph = loopMode == LoopMode::kRepeatAll ? Icons::kRepeat : Icons::kRepeatOne;
     m_loopSwitch->setIcon(Icons::icon(glyph, iconColor));
     m_loopSwitch->setProperty("glyph", int(glyph));

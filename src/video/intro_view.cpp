@@ -15,7 +15,9 @@ IntroView::IntroView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     // Links readable on the dark drawer (the document's own sheet: the
     // widget's cannot reach into the text).
-    document()->setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(Theme::kLinkOnDark.name()));
+    Theme::follow(this, [this] {
+        document()->setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(Theme::colors().linkOnDark.name()));
+    });
 }
 
 void IntroView::setBody(const std::optional<QString> &html)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "network_image_view.h"
 
+#include "shell/theme.h"
+
 #include "shell/icons.h"
 #include "video/network_image_loader.h"
 
@@ -10,8 +12,6 @@
 
 namespace {
 
-const QColor kPlaceholder(0xEE, 0xEE, 0xEE);
-const QColor kGlyph(0xBD, 0xBD, 0xBD);
 
 bool isFetchable(const QString &url)
 {
@@ -114,12 +114,12 @@ void NetworkImageView::drawCover(QPainter &painter, const QRectF &target, const 
 
 void NetworkImageView::drawPlaceholder(QPainter &painter, const QRectF &target, bool failed)
 {
-    painter.fillRect(target, kPlaceholder);
+    painter.fillRect(target, Theme::colors().placeholder);
     const qreal side = std::min(target.width(), target.height()) * 0.4;
     if (side < 8)
         return;
     const QRectF glyph(target.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-    Icons::icon(failed ? Icons::kBrokenImage : Icons::kImage, kGlyph).paint(&painter, glyph.toRect());
+    Icons::icon(failed ? Icons::kBrokenImage : Icons::kImage, Theme::colors().placeholderGlyph).paint(&painter, glyph.toRect());
 }
 
 void NetworkImageView::paintEvent(QPaintEvent *)

@@ -48,15 +48,13 @@ protected:
     {
         QPainter painter(this);
         if (m_current) {
-            QColor band = Theme::kMain;
-            band.setAlphaF(0.3);
-            painter.fillRect(rect(), band);
+            painter.fillRect(rect(), Theme::colors().currentItemBand);
         }
         const int left = 10 + 100 + 6;
         const int textWidth = width() - left - 10;
         QFont title = font();
         title.setPixelSize(16);
-        painter.setPen(Qt::white);
+        painter.setPen(Theme::colors().onMedia);
         painter.setFont(title);
         const QFontMetrics titleMetrics(title);
         painter.drawText(QRect(left, 8, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -22,9 +22,7 @@ namespace {
 
 QColor barForeground()
 {
-    QColor color = Theme::kMain;
-    color.setAlphaF(0.6);
-    return color;
+    return Theme::colors().mediaAccent;
 }
 
 QPushButton *textButton(const QString &text, const QString &name, QWidget *parent)
@@ -53,11 +51,13 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
     setFocusPolicy(Qt::StrongFocus);
     setAppBarOverlaysBody(true);
     AppBar *bar = appBar();
-    bar->setColors(Qt::transparent, barForeground());
 
     m_back = new QToolButton(bar);
     m_back->setObjectName(QStringLiteral("detailBack"));
-    m_back->setIcon(Icons::icon(Icons::kBackIos, barForeground()));
+    Theme::follow(this, [this, bar] {
+        bar->setColors(Qt::transparent, barForeground());
+        m_back->setIcon(Icons::icon(Icons::kBackIos, barForeground()));
+    });
     m_back->setIconSize(QSize(22, 22));
     m_back->setAutoRaise(true);
     m_back->setFocusPolicy(Qt::NoFocus);

@@ -73,7 +73,7 @@ QWidget *VideoSearchPage::_buildTitleWidget()
 
     m_searchIcon = new QToolButton(box);
     m_searchIcon->setObjectName(QStringLiteral("searchIcon"));
-    m_searchIcon->setIcon(Icons::icon(Icons::kSearch, Theme::kMain));
+    Theme::follow(m_searchIcon, [this] { m_searchIcon->setIcon(Icons::icon(Icons::kSearch, Theme::colors().accent)); });
     m_searchIcon->setIconSize(QSize(20, 20));
     m_searchIcon->setAutoRaise(true);
     m_searchIcon->setCursor(Qt::PointingHandCursor);

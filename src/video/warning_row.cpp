@@ -16,12 +16,14 @@ WarningRow::WarningRow(QWidget *parent)
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(4);
     auto *icon = new QLabel(this);
-    icon->setPixmap(Icons::icon(Icons::kWarning, Qt::red).pixmap(16, 16));
+    Theme::follow(icon, [icon] { icon->setPixmap(Icons::icon(Icons::kWarning, Theme::colors().warning).pixmap(16, 16)); });
     auto *text = new QLabel(QStringLiteral("网络异常，请检查网络"), this);
     text->setObjectName(QStringLiteral("warningText"));
-    QPalette red = text->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    text->setPalette(red);
+    Theme::follow(text, [text] {
+        QPalette red = text->palette();
+        red.setColor(QPalette::WindowText, Theme::colors().warning);
+        text->setPalette(red);
+    });
     row->addStretch(1);
     row->addWidget(icon);
     row->addWidget(text);
@@ -30,7 +32,5 @@ WarningRow::WarningRow(QWidget *parent)
 
 void WarningRow::paintEvent(QPaintEvent *)
 {
-    QColor band = Theme::kGrey;
-    band.setAlphaF(0.3);
-    QPainter(this).fillRect(rect(), band);
+    QPainter(this).fillRect(rect(), Theme::colors().warningBand);
 }

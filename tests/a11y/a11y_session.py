@@ -50,13 +50,14 @@ def pump(seconds=0.0):
 
 
 class Session:
-    def __init__(self, window, service, content, width=1200, height=1000, env=None):
+    def __init__(self, window, service, content, width=1200, height=1000, env=None, window_manager=True):
         self.window = window
         self.service = service
         self.content = content
         self.width = width
         self.height = height
         self.extra_env = env or {}
+        self.window_manager = window_manager
         self.procs = []
         self.dir = tempfile.mkdtemp(prefix="pelmora-a11y-")
         self.focus_events = []
@@ -106,9 +107,11 @@ class Session:
                         "windowactivate", "--sync"], env=self._xenv(), check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
         # The window at the size of the figures (the screen's size).
-        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Pelmora", "windowsize", "--sync",
-                        str(self.width), str(self.height), "windowmove", "0", "0"], env=self._xenv(), check=False,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+        # The window fills the screen (without a window manager it is placed at 0,0 as it is).
+        if self.window_manager:
+            subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Pelmora", "windowsize", "--sync",
+                            str(self.width), str(self.height - 24), "windowmove", "0", "0"], env=self._xenv(),
+                           check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
         pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
         pyatspi.Registry.registerEventListener(self._on_focus, "object:active-descendant-changed")
         pump(0.3)
@@ -167,7 +170,7 @@ class Session:
             raise SessionError("Xvfb did not start")
         self.display = ":" + number.decode().strip()
         # A window manager gives the window the input focus the way a desktop does.
-        if shutil.which("openbox"):
+        if self.window_manager and shutil.which("openbox"):
             self._spawn(["openbox", "--sm-disable"], env=self._xenv())
             time.sleep(0.3)
 

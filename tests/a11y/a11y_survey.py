@@ -47,7 +47,7 @@ def open_reader(s):
 
 
 def button(s, text):
-    return s.wait_for(lambda: A.find(s.frame(), lambda n: A.role(n) in ("push button", "toggle button")
+    return s.wait_for(lambda: A.find(s.frame(), lambda n: A.role(n) in ("push button", "toggle button", "check box")
                                      and A.name(n) == text), 10)
 
 
@@ -115,11 +115,32 @@ def video_search(s):
     s.click(button(s, "搜索"), settle=1.5)
 
 
+THEMES = {"standard": None, "dark": "深色", "high": "高对比度"}
+
+
+def pick_theme(s, theme):
+    """Picks a theme on the settings card, then closes it with 确定."""
+    if THEMES.get(theme) is None:
+        return
+    open_reader(s)
+    s.click(button(s, "设置"), settle=0.8)
+    s.click(button(s, THEMES[theme]), settle=0.3)
+    s.click(button(s, "确定"), settle=1.0)
+
+
 def main():
     window, service, content = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
     only = sys.argv[5].split(",") if len(sys.argv) > 5 else list(SCREENS)
+    # SURVEY_SHOTS=dark: screenshots only, at the window's own 600 x 500, in that theme.
+    theme = os.environ.get("SURVEY_SHOTS")
     for label in only:
+        if theme:
+            with A.Session(window, service, content, width=600, height=500, window_manager=False) as s:
+                pick_theme(s, theme)
+                SCREENS[label](s)
+                s.screenshot(os.path.join(shots, "%s-%s.png" % (label, theme)))
+            continue
         with A.Session(window, service, content) as s:
             try:
                 SCREENS[label](s)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/theme.h"
 #include "app/app_menu.h"
 #include "app/home_page.h"
 #include "app/my_app.h"
@@ -172,7 +173,7 @@ private Q_SLOTS:
         // The notice takes its look from the sheet it wears itself.
         dialog->ensurePolished();
         QCOMPARE(dialog->cancelButton()->palette().color(QPalette::ButtonText), QColor(0x66, 0x66, 0x66));
-        QCOMPARE(dialog->detailsButton()->palette().color(QPalette::ButtonText), QColor(0xF3, 0x43, 0x34));
+        QCOMPARE(dialog->detailsButton()->palette().color(QPalette::ButtonText), Theme::colors().keyword);
 
         // On the desktop the details open "iosurl", never "andurl".
         dialog->detailsButton()->click();

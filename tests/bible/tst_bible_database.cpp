@@ -280,7 +280,8 @@ private Q_SLOTS:
         QStringList marked;
         for (const auto &[text, highlight] : state->highlightWords()) {
             marked.append(text);
-            QCOMPARE(highlight.color, QColor(0xF4, 0x43, 0x36));
+            // No colour of its own: the results draw it in the theme's keyword colour.
+            QVERIFY(!highlight.color.isValid());
         }
         QCOMPARE(marked, SearchQuery::parse(keyword).markedParts());
         if (!keyword.contains(u' '))

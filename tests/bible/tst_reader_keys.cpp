@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/theme.h"
 #include "app/home_page.h"
 #include "app/my_app.h"
 #include "shell/toast.h"
@@ -354,7 +355,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, window);
         startApp(window);
-        const QColor main(0x42, 0xA5, 0xF5);
+        const QColor main = Theme::colors().focusRing;
         QListView *oldBooks = body()->oldTestament()->list();
         QListView *newBooks = body()->newTestament()->list();
         ChapterGridArea *grid = body()->chapterGridArea();
@@ -388,10 +389,10 @@ private Q_SLOTS:
         QCOMPARE(pixelsOf(oldBooks->viewport(), main), 0);
         QVERIFY(pixelsOf(newBooks->viewport(), main) > 40);
 
-        // Chapter grid: a dark ring on the chapter being read.
+        // Chapter grid: a ring on the chapter being read.
         grid->setFocus(Qt::TabFocusReason);
         QVERIFY(body()->chapterGrid()->cursorCell() == 0);
-        const QColor ring = main.darker(160);
+        const QColor ring = Theme::colors().focusRingOnAccent;
         QVERIFY(pixelsOf(body()->chapterGrid(), ring) > 20);
         verses()->setFocus(Qt::TabFocusReason);
         QCOMPARE(pixelsOf(body()->chapterGrid(), ring), 0);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/theme.h"
 #include "shell/app_bar.h"
 #include "app/home_page.h"
 #include "app/my_app.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
     void chapterButtonsStayInTheBook()
     {
         const QColor kGrey(0xAA, 0xAA, 0xAA);
-        const QColor kBlue(0x42, 0xA5, 0xF5);
+        const QColor kBlue = Theme::colors().accent;
         startApp(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
         QPushButton *previous = body()->previousButton();
         QPushButton *next = body()->nextButton();

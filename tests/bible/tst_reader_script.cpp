@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/theme.h"
 #include "app/home_page.h"
 #include "app/my_app.h"
 #include "shell/app_bar.h"
@@ -397,7 +398,7 @@ private Q_SLOTS:
         const auto spans = SearchRow::spans(text, int(prefix.size()), s->fontSize(), s->highlightWords());
         const int at = int(text.indexOf(inText));
         QVERIFY(std::any_of(spans.begin(), spans.end(), [&](const TextRow::Span &span) {
-            return span.start == at && span.length == inText.size() && span.color == QColor(0xF4, 0x43, 0x36);
+            return span.start == at && span.length == inText.size() && span.color == Theme::colors().keyword;
         }));
     }
 

@@ -202,7 +202,7 @@ private Q_SLOTS:
             return image.pixelColor(button->geometry().topLeft() + QPoint(8, button->height() / 2)).lightness();
         };
         const int plain = shade();
-        QCOMPARE(QColor(bar.grab().toImage().pixel(1, 1)), Theme::kPrimary);
+        QCOMPARE(QColor(bar.grab().toImage().pixel(1, 1)), Theme::colors().bar);
         button->setAttribute(Qt::WA_UnderMouse);
         const int hovered = shade();
         button->setDown(true);

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(Theme::Scheme)
+
+// The three schemes against the WCAG 2.1 AA contrast of every pair the theme
+// draws (7:1 for text in the high-contrast scheme), and the switch between
+// them.
+class TestTheme : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void contrastOfKnownPairs_data()
+    {
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("ratio");
+        // Figures as WCAG's formula gives them.
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("main blue on white") << QColor(0x42, 0xA5, 0xF5) << QColor(Qt::white) << 2.65;
+        QTest::newRow("87% black on white") << QColor(0, 0, 0, 222) << QColor(Qt::white) << 16.1;
+        QTest::newRow("same colour") << QColor(0x66, 0x66, 0x66) << QColor(0x66, 0x66, 0x66) << 1.0;
+    }
+    void contrastOfKnownPairs()
+    {
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(Theme::contrast(foreground, background) - ratio) < 0.01,
+                 qPrintable(QString::number(Theme::contrast(foreground, background))));
+    }
+
+    void everyPairPasses_data()
+    {
+        QTest::addColumn<Theme::Scheme>("scheme");
+        QTest::addColumn<int>("pair");
+        const QList<Theme::ContrastPair> pairs = Theme::contrastPairs();
+        for (const Theme::Scheme scheme : {Theme::Scheme::Standard, Theme::Scheme::Dark, Theme::Scheme::HighContrast}) {
+            for (int i = 0; i < pairs.size(); ++i) {
+                const QString row = Theme::schemeName(scheme) + QStringLiteral(": ") + QString::fromUtf8(pairs[i].what)
+                    + (pairs[i].highlight >= 0 ? QStringLiteral(" %1").arg(pairs[i].highlight + 1) : QString());
+                QTest::newRow(qPrintable(row)) << scheme << i;
+            }
+        }
+    }
+    void everyPairPasses()
+    {
+        QFETCH(Theme::Scheme, scheme);
+        QFETCH(int, pair);
+        const Theme::ContrastPair p = Theme::contrastPairs().at(pair);
+        const Theme::Colors &colors = Theme::colorsOf(scheme);
+        const QColor foreground = colors.*(p.foreground);
+        QVERIFY(foreground.isValid());
+        QColor background = p.highlight >= 0 ? colors.highlight[p.highlight] : colors.*(p.background);
+        QVERIFY(background.isValid());
+        if (background.alpha() < 255) {
+            // A translucent ground shows what lies under it.
+            QVERIFY2(p.over, "a translucent background names what it lies on");
+            const QColor under = colors.*(p.over);
+            QCOMPARE(under.alpha(), 255);
+            const double a = background.alphaF();
+            background = QColor::fromRgbF(float(background.redF() * a + under.redF() * (1 - a)),
+                                          float(background.greenF() * a + under.greenF() * (1 - a)),
+                                          float(background.blueF() * a + under.blueF() * (1 - a)));
+        }
+        const double ratio = Theme::contrast(foreground, background);
+        const double needed = Theme::requiredContrast(scheme, p.text);
+        QVERIFY2(ratio >= needed, qPrintable(QStringLiteral("%1 on %2: %3:1, needs %4:1")
+                                                 .arg(foreground.name(QColor::HexArgb), background.name())
+                                                 .arg(ratio, 0, 'f', 2)
+                                                 .arg(needed)));
+    }
+
+    // The standard scheme keeps the screens' own colours where they pass.
+    void standardKeepsWhatPasses()
+    {
+        const Theme::Colors &c = Theme::colorsOf(Theme::Scheme::Standard);
+        QCOMPARE(c.text, QColor(0, 0, 0, 222));
+        QCOMPARE(c.secondaryText, QColor(0x66, 0x66, 0x66));
+        QCOMPARE(c.oldTestament, QColor(Qt::black));
+        QCOMPARE(c.selectedBookText, QColor(0xFF, 0xD7, 0x40));
+        QCOMPARE(c.hoverBand, QColor(0x42, 0xA5, 0xF5, 204));
+        QCOMPARE(c.disabled, QColor(0xAA, 0xAA, 0xAA));
+        QCOMPARE(c.card, QColor(0xF0, 0xF0, 0xF0));
+        QCOMPARE(c.drawer, QColor(0xDD, 0xDD, 0xDD));
+        // What was replaced keeps its hue.
+        QCOMPARE(c.accent.hslHue(), QColor(0x42, 0xA5, 0xF5).hslHue());
+        QVERIFY(qAbs(c.newTestament.hslHue() - QColor(0xF4, 0x43, 0x36).hslHue()) <= 2);
+        QVERIFY(qAbs(c.selectedVerse.hslHue() - QColor(0xFF, 0x52, 0x52).hslHue()) <= 2);
+    }
+
+    void storedValues()
+    {
+        for (const Theme::Scheme scheme : {Theme::Scheme::Standard, Theme::Scheme::Dark, Theme::Scheme::HighContrast})
+            QCOMPARE(Theme::schemeFromStored(Theme::storedValue(scheme)), std::optional(scheme));
+        QCOMPARE(Theme::schemeFromStored(QString()), std::nullopt);
+        QCOMPARE(Theme::schemeFromStored(QStringLiteral("purple")), std::nullopt);
+    }
+
+    // A switch restyles what wears the sheet, repaints and tells followers.
+    void switchRestyles()
+    {
+        QWidget root;
+        root.setObjectName(QStringLiteral("root"));
+        auto *confirm = new QLabel(&root);
+        confirm->setObjectName(QStringLiteral("emptyLabel"));
+        Theme::wearStyleSheet(&root);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        int followed = 0;
+        QColor seen;
+        Theme::follow(&root, [&] {
+            ++followed;
+            seen = Theme::colors().window;
+        });
+        QCOMPARE(followed, 1);
+        QSignalSpy changed(Theme::Notifier::instance(), &Theme::Notifier::changed);
+
+        Theme::setScheme(Theme::Scheme::Dark);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(followed, 2);
+        QCOMPARE(seen, Theme::colorsOf(Theme::Scheme::Dark).window);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::colorsOf(Theme::Scheme::Dark).window);
+        confirm->ensurePolished();
+        QCOMPARE(confirm->palette().color(QPalette::WindowText), Theme::colorsOf(Theme::Scheme::Dark).hintText);
+
+        Theme::setScheme(Theme::Scheme::Dark); // no change, no signal
+        QCOMPARE(changed.size(), 1);
+
+        Theme::setScheme(Theme::Scheme::Standard);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(confirm->palette().color(QPalette::WindowText), Theme::colorsOf(Theme::Scheme::Standard).hintText);
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"
