@@ -73,9 +73,11 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     QFont small = m_hint->font();
     small.setPixelSize(12);
     m_hint->setFont(small);
-    QPalette grey = m_hint->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x61, 0x61, 0x61));
-    m_hint->setPalette(grey);
+    Theme::follow(m_hint, [this] {
+        QPalette grey = m_hint->palette();
+        grey.setColor(QPalette::WindowText, Theme::colors().drawerHint);
+        m_hint->setPalette(grey);
+    });
     m_hint->setContentsMargins(2, 0, 0, 6);
     column->addWidget(m_hint);
     connect(m_box, &QLineEdit::textChanged, this, [this](const QString &text) { m_hint->setVisible(text.isEmpty()); });

@@ -50,6 +50,7 @@ struct Colors
     QColor text;          // body and verse text (may be translucent)
     QColor secondaryText; // book header, labels
     QColor hintText;      // hints, empty lists, reasons
+    QColor drawerHint;    // hints on the search drawer
     QColor summary;       // tile summaries
     // The accent: chapter numbers, chips, buttons, borders
     QColor accent;

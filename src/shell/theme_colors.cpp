@@ -26,6 +26,7 @@ Colors standardColors()
     c.text = QColor(0, 0, 0, 222);
     c.secondaryText = QColor(0x66, 0x66, 0x66);
     c.hintText = QColor(0x6D, 0x6D, 0x6D);  // from #999999 (2.85:1 on white)
+    c.drawerHint = QColor(0x61, 0x61, 0x61);
     c.summary = QColor(0x73, 0x73, 0x73);   // from #9E9E9E (2.68:1)
     c.accent = QColor(0x0A, 0x6F, 0xC1);    // from #42A5F5 (2.65:1 on white, 2.32:1 on the card)
     c.accentPressed = c.accent.darker(115);
@@ -85,6 +86,7 @@ Colors darkColors()
     c.text = QColor(0xE2, 0xE2, 0xE2);
     c.secondaryText = QColor(0xB0, 0xB0, 0xB0);
     c.hintText = QColor(0x9E, 0x9E, 0x9E);
+    c.drawerHint = QColor(0xB0, 0xB0, 0xB0);
     c.summary = QColor(0xA8, 0xA8, 0xA8);
     c.accent = QColor(0x64, 0xB5, 0xF6);
     c.accentPressed = c.accent.lighter(115);
@@ -144,6 +146,7 @@ Colors highContrastColors()
     c.text = Qt::white;
     c.secondaryText = Qt::white;
     c.hintText = QColor(0xE0, 0xE0, 0xE0);
+    c.drawerHint = QColor(0xE0, 0xE0, 0xE0);
     c.summary = QColor(0xE0, 0xE0, 0xE0);
     c.accent = QColor(0xFF, 0xFF, 0x00);
     c.accentPressed = QColor(0xFF, 0xFF, 0x80);
@@ -237,6 +240,7 @@ QList<ContrastPair> contrastPairs()
         {"search result references", &C::reference, &C::drawer, nullptr, true},
         {"search keyword", &C::keyword, &C::drawer, nullptr, true},
         {"search box text", &C::text, &C::base, nullptr, true},
+        {"hints on the drawer", &C::drawerHint, &C::drawer, nullptr, true},
         {"focus ring on lists", &C::focusRing, &C::base, nullptr, false},
         {"focus ring on the screen", &C::focusRing, &C::window, nullptr, false},
         {"focus ring on the card", &C::focusRing, &C::card, nullptr, false},
