@@ -39,11 +39,13 @@ public:
     }
 
 public Q_SLOTS:
-    void settingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value)
+    // The whole message: the arguments are namespace, key and the value.
+    void settingChanged(const QDBusMessage &message)
     {
-        if (nameSpace != kNamespace || key != kKey)
+        const QVariantList args = message.arguments();
+        if (args.size() < 3 || args.at(0).toString() != kNamespace || args.at(1).toString() != kKey)
             return;
-        if (const std::optional<bool> dark = darkFrom(value.variant()))
+        if (const std::optional<bool> dark = darkFrom(args.at(2)))
             m_onScheme(*dark);
     }
 
@@ -60,7 +62,7 @@ void watch(QObject *context, const std::function<void(bool dark)> &onScheme)
         return;
     auto *listener = new Listener(context, onScheme);
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), listener,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+                SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kNamespace << kKey;
     // Asked without waiting: a desktop without the portal answers with an
