@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "preference_store.h"
 
+#include "atomic_file.h"
 #include "debug_log.h"
 
 #include <QDateTime>
@@ -74,13 +75,12 @@ struct SaveQueue
             target = path;
         }
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QSettings settings(target, settingsFormat());
-        settings.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            settings.setValue(it.key(), it.value());
-        settings.sync();
-        // A failed save is not reported to anyone: the memory copy stays valid
-        // for the rest of the run.
+        // Whole or not at all (a full disk included): a failed save leaves
+        // the last good file, and the memory copy stays valid for the rest
+        // of the run.
+        QString error;
+        if (!AtomicFile::write(target, PreferenceStore::writeTyped(values), {}, &error))
+            DebugLog::line(QStringLiteral("preferences: not saved: ") + error);
     }
 };
 

@@ -12,8 +12,9 @@
 // 64-bit floating-point and list of texts, each read back as the kind it was
 // written as. Loaded once per run on a worker thread; afterwards reads are
 // answered from memory and every write updates memory at once and is saved in
-// the background. Saves go through QSettings with a typed format of ours,
-// which writes a temporary file and renames it over the old one.
+// the background. The file is read through QSettings with a typed format of
+// ours and written as a whole (AtomicFile): a temporary file, checked,
+// synced and renamed over the old one.
 //
 // All members are used on the GUI thread only.
 class PreferenceStore

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cookie_jar.h"
 
+#include "utils/atomic_file.h"
 #include "utils/debug_log.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,7 +15,6 @@
 #include <QNetworkCookie>
 #include <QHash>
 #include <QSet>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -50,16 +50,12 @@ void writeFile(const QString &dir, const QString &path, const QList<QNetworkCook
 {
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        DebugLog::line(QStringLiteral("cookie jar: cannot write ") + path + QLatin1String(": ") + file.errorString());
-        return;
-    }
-    // Before any byte is written: the temporary file must never be readable by others.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(PersistCookieJar::serialize(unexpired(cookies), origins));
-    if (!file.commit())
-        DebugLog::line(QStringLiteral("cookie jar: cannot write ") + path + QLatin1String(": ") + file.errorString());
+    // Whole or not at all: on a full disk the old file stays. The temporary
+    // file is never readable by others.
+    QString error;
+    if (!AtomicFile::write(path, PersistCookieJar::serialize(unexpired(cookies), origins),
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner, &error))
+        DebugLog::line(QStringLiteral("cookie jar: cannot write ") + error);
 }
 
 } // namespace
