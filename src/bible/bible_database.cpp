@@ -2,11 +2,14 @@
 #include "bible_database.h"
 
 #include "build_config.h"
+#include "utils/debug_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +18,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -30,6 +34,31 @@ QString &assetOverride(Script script)
 {
     static QString paths[2];
     return paths[script == Script::Traditional ? 1 : 0];
+}
+
+// Where the installed copy of a script could not be written and the file
+// read in its place (the old copy, or the asset itself): by the installed
+// path every later open asks for. Set by each install.
+struct FilesInUse
+{
+    QMutex mutex;
+    QHash<QString, QString> byInstalledPath;
+};
+
+FilesInUse &filesInUse()
+{
+    static FilesInUse files;
+    return files;
+}
+
+void useInstead(const QString &installed, const QString &used)
+{
+    FilesInUse &files = filesInUse();
+    QMutexLocker lock(&files.mutex);
+    if (used == installed)
+        files.byInstalledPath.remove(installed);
+    else
+        files.byInstalledPath.insert(installed, used);
 }
 
 QString uniqueConnectionName()
@@ -75,8 +104,9 @@ BibleDatabase::StatementResult runStatement(QSqlDatabase &db, const BibleDatabas
 
 // Opens path read-only on a connection of its own, checks that it is an
 // SQLite database and hands it to use; the open error, empty when use ran.
-QString withDatabase(const QString &path, const std::function<void(QSqlDatabase &)> &use)
+QString withDatabase(const QString &asked, const std::function<void(QSqlDatabase &)> &use)
 {
+    const QString path = BibleDatabase::fileInUse(asked);
     if (!QFileInfo::exists(path))
         return QStringLiteral("database file not found: ") + path;
     QString openError;
@@ -283,33 +313,98 @@ BibleDatabase::Statement BibleDatabase::keywordStatement(const QStringList &form
     return statement;
 }
 
+QString BibleDatabase::fileInUse(const QString &path)
+{
+    FilesInUse &files = filesInUse();
+    QMutexLocker lock(&files.mutex);
+    return files.byInstalledPath.value(path, path);
+}
+
+namespace {
+
+// An SQLite database that answers, opened read-only.
+bool isDatabase(const QString &path)
+{
+    return QFileInfo(path).isFile() && withDatabase(path, [](QSqlDatabase &) {}).isEmpty();
+}
+
+bool syncFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+// A new copy of asset at target, written beside it and renamed over it only
+// once it is whole: the old copy stays until then. The error, empty on success.
+QString copyOver(const QString &asset, const QString &target)
+{
+    const QFileInfo assetFile(asset);
+    if (!assetFile.isFile() || !assetFile.isReadable())
+        return QStringLiteral("cannot read the database asset ") + asset;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return QStringLiteral("cannot make the folder of ") + target;
+    const QString fresh = target + QStringLiteral(".new");
+    QFile::remove(fresh); // a copy cut off at an earlier start
+    // Byte for byte; the kernel copies (or clones) the file without a round
+    // trip through this process. What it wrote is checked: on a full disk a
+    // copy can end short.
+    const bool whole = QFile::copy(asset, fresh) && QFileInfo(fresh).size() == assetFile.size() && syncFile(fresh);
+    if (!whole) {
+        QFile::remove(fresh);
+        return QStringLiteral("cannot write ") + fresh;
+    }
+    // The old copy is given back to the file system later (see FreedLater).
+    const FreedLater old(target);
+    std::error_code renameError;
+    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(target).toStdString(), renameError);
+    if (renameError) {
+        QFile::remove(fresh);
+        return QStringLiteral("cannot replace ") + target;
+    }
+    return QString();
+}
+
+} // namespace
+
 BibleDatabase::Outcome BibleDatabase::installNow(const QString &asset, const QString &target, const QList<Statement> &statements)
 {
-    Outcome outcome;
+    QString error;
     {
         // The run's first install loads the SQLite driver while the copy is
         // being written, and is done with it before the open below.
         const DriverLoaded driver;
-        // A fresh copy at every start: the old one goes first, and a folder
-        // that cannot be made shows up as a failed write below.
-        const FreedLater old(target);
-        QFile::remove(target);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-
-        // Byte for byte; the kernel copies (or clones) the file without a
-        // round trip through this process, and the copy reaches the disk
-        // before it returns.
-        const QFileInfo assetFile(asset);
-        if (!assetFile.isFile() || !assetFile.isReadable()) {
-            outcome.openError = QStringLiteral("cannot read the database asset ") + asset;
-            return outcome;
-        }
-        if (!QFile::copy(asset, target)) {
-            outcome.openError = QStringLiteral("cannot write ") + target;
-            return outcome;
-        }
+        // A fresh copy at every start.
+        error = copyOver(asset, target);
     }
-    return openAndRun(target, statements);
+    if (error.isEmpty()) {
+        useInstead(target, target);
+        return openAndRun(target, statements);
+    }
+    // Any good copy serves: the last one installed, else the asset itself,
+    // read where it lies.
+    DebugLog::line(QStringLiteral("bible database: ") + error);
+    useInstead(target, target);
+    if (isDatabase(target)) {
+        DebugLog::line(QStringLiteral("bible database: the copy installed before is used: ") + target);
+        return openAndRun(target, statements);
+    }
+    if (isDatabase(asset)) {
+        DebugLog::line(QStringLiteral("bible database: the asset is read where it lies: ") + asset);
+        useInstead(target, asset);
+        return openAndRun(asset, statements);
+    }
+    Outcome outcome;
+    outcome.openError = error;
+    return outcome;
 }
 
 BibleDatabase::Outcome BibleDatabase::runNow(const QString &path, const QList<Statement> &statements)

@@ -83,11 +83,20 @@ public:
     static Statement keywordStatement(const QStringList &forms);
 
     // Worker-thread operations; the futures finish with the outcome.
-    // install: delete the old copy, create the folder, copy the asset byte for
-    // byte, open the copy and run the statements.
+    // install: copy the asset byte for byte beside the installed copy and
+    // rename it over that copy once it is whole, then open it and run the
+    // statements. When no new copy can be written (a full disk, a read-only
+    // folder), the old copy is used if it is a good database, else the
+    // asset itself where it lies (read-only); every later open of the
+    // installed path then reads that file (fileInUse). Only when neither
+    // exists does the install fail.
     static QFuture<Outcome> install(const QString &asset, const QString &target, const QList<Statement> &statements);
     // run: open an installed file and run the statements.
     static QFuture<Outcome> run(const QString &path, const QList<Statement> &statements);
+
+    // The file read for an installed path: the path itself, unless the last
+    // install had to fall back to the asset.
+    static QString fileInUse(const QString &path);
 
     // The blocking bodies of the two operations above.
     static Outcome installNow(const QString &asset, const QString &target, const QList<Statement> &statements);

@@ -380,7 +380,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         QTest::newRow("missing asset") << "missing";
         QTest::newRow("asset is not a database") << "garbage";
-        QTest::newRow("databases folder cannot be made") << "blocked";
+        // (A databases folder that cannot be made is no failure: the asset
+        // is read where it lies; see tst_bible_install.)
     }
 
     void startFailuresReportOneError()
@@ -395,11 +396,6 @@ private Q_SLOTS:
             file.write(QByteArray(8192, 'x'));
             file.close();
             BibleDatabase::setAssetPath(fake);
-        } else {
-            QDir().mkpath(QFileInfo(folder()).absolutePath());
-            QFile blocker(folder());
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-            blocker.close();
         }
 
         BibleHomePageState state;

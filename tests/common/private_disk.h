@@ -77,6 +77,14 @@ inline QString mountTmpfs(const QString &dir, qint64 bytes)
     return QString();
 }
 
+// Makes the file system mounted at dir read-only (for root too). Empty on success.
+inline QString remountReadOnly(const QString &dir)
+{
+    if (::mount(nullptr, QFile::encodeName(dir).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return QStringLiteral("remount %1 read-only: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+}
+
 inline void unmount(const QString &dir)
 {
     ::umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
