@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
@@ -53,8 +54,22 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     // While the book list is empty the body is only an activity indicator.
     auto *loading = new QWidget;
     auto *loadingLayout = new QGridLayout(loading);
-    loadingLayout->addWidget(new ActivityIndicator(loading, 10), 0, 0, Qt::AlignCenter);
+    auto *indicator = new ActivityIndicator(loading, 10);
+    loadingLayout->addWidget(indicator, 0, 0, Qt::AlignCenter);
     m_bodyStack->addWidget(loading);
+    // A start that found no Bible to open says so where the chapter would
+    // be, instead of a spinner for ever (the toast goes after a moment).
+    connect(m_state, &BibleHomePageState::errorOccurred, loading, [this, loading, loadingLayout, indicator](const QString &text) {
+        if (m_body || loading->findChild<QLabel *>(QStringLiteral("startFailure")))
+            return;
+        indicator->hide();
+        auto *message = new QLabel(loading);
+        message->setObjectName(QStringLiteral("startFailure"));
+        message->setText(text);
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        loadingLayout->addWidget(message, 0, 0, Qt::AlignCenter);
+    });
     setBody(m_bodyStack);
 
     connect(m_state, &BibleHomePageState::bookListChanged, this, &BibleHomePage::showBody);

@@ -226,6 +226,10 @@ private Q_SLOTS:
         // Installs started by the readers of earlier cases write the same
         // file: let them end first.
         QThreadPool::globalInstance()->waitForDone();
+        // Without the asset, a copy that an earlier case installed would
+        // still serve: there is none.
+        if (!assetPresent)
+            QFile::remove(BibleDatabase::installedPath(BibleDatabase::databasesPath()));
         auto restore = qScopeGuard([asset] { BibleDatabase::setAssetPath(asset); });
 
         DebugLines log;
