@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search_drawer.h"
 
+#include "bible/chip_row.h"
+
 #include "shell/icons.h"
 #include "shell/theme.h"
 #include "bible/bible_home_page_state.h"
@@ -83,10 +85,12 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     connect(m_box, &QLineEdit::textChanged, this, [this](const QString &text) { m_hint->setVisible(text.isEmpty()); });
 
     // Scope chips: each narrows the shown results and tells how many verses
-    // it holds.
-    auto *chips = new QHBoxLayout(m_scopeBar);
-    chips->setContentsMargins(0, 0, 0, 6);
+    // it holds. Large counts make them wider than the panel: they wrap.
+    auto *scopeColumn = new QVBoxLayout(m_scopeBar);
+    scopeColumn->setContentsMargins(0, 0, 0, 6);
+    auto *chips = new ChipRow(m_scopeBar);
     chips->setSpacing(4);
+    scopeColumn->addWidget(chips);
     for (const SearchScope scope : SearchScopes::kAll) {
         auto *chip = new QPushButton;
         chip->setCheckable(true);
@@ -95,9 +99,8 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setObjectName(QStringLiteral("scopeChip"));
         m_scopes->addButton(chip, int(scope));
-        chips->addWidget(chip);
+        chips->addChip(chip);
     }
-    chips->addStretch(1);
     m_scopeBar->hide();
     column->addWidget(m_scopeBar);
     // Shown with the chips: there are results to search within.

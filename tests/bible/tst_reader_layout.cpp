@@ -5,11 +5,13 @@
 
 #include "bible/book_column.h"
 #include "bible/chapter_grid.h"
+#include "bible/search_scope.h"
 #include "reader_fixture.h"
 #include "test_support.h"
 
 #include <QImage>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -119,6 +121,38 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // A keyword that matches every verse gives the longest counts: each
+    // chip shows its whole text inside the panel, the row wrapping.
+    void scopeChipsShowTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("%") << QStringLiteral("%");
+        QTest::newRow("_") << QStringLiteral("_");
+    }
+
+    void scopeChipsShowTheirWholeText()
+    {
+        QFETCH(QString, keyword);
+        startApp(QSize(600, 500));
+        drawer()->open();
+        await(state()->search(keyword));
+        QPushButton *all = drawer()->scopeChip(SearchScope::All);
+        QTRY_VERIFY(all->isVisible() && all->text().size() > 5);
+        QWidget *panel = drawer()->panel();
+        for (const SearchScope scope : SearchScopes::kAll) {
+            QPushButton *chip = drawer()->scopeChip(scope);
+            QTRY_VERIFY2(chip->width() >= chip->sizeHint().width(), qPrintable(chip->text()));
+            const QRect inPanel(chip->mapTo(panel, QPoint(0, 0)), chip->size());
+            QVERIFY2(panel->rect().adjusted(10, 0, -10, 0).contains(inPanel), qPrintable(chip->text()));
+            QVERIFY(chip->isVisible());
+        }
+        // The results start below the chips.
+        const QPushButton *last = drawer()->scopeChip(SearchScopes::kAll.back());
+        QWidget *results = drawer()->findChild<QWidget *>(QStringLiteral("searchResults"));
+        QVERIFY(results);
+        QVERIFY(last->mapTo(panel, QPoint(0, last->height())).y() <= results->mapTo(panel, QPoint(0, 0)).y());
     }
 };
 
