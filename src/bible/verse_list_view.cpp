@@ -435,8 +435,15 @@ void VerseListView::updateGeometries()
 
 void VerseListView::keyPressEvent(QKeyEvent *event)
 {
-    m_keyboardInUse = true;
-    viewport()->update();
+    // Moving about by keys shows the frame; a modifier held for a click
+    // (Ctrl picks several verses) or a shortcut such as Ctrl+C does not.
+    static const QList<int> modifiers = {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_AltGr,
+                                         Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_CapsLock};
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!modifiers.contains(event->key()) && !shortcut && !m_keyboardInUse) {
+        m_keyboardInUse = true;
+        viewport()->update();
+    }
     event->ignore(); // for the reader's key listener
 }
 
@@ -500,12 +507,23 @@ void VerseListView::setHovered(int row)
 
 void VerseListView::mouseMoveEvent(QMouseEvent *event)
 {
-    setHovered(verseRowAt(event->position().toPoint()));
+    m_pointer = event->position().toPoint();
+    setHovered(verseRowAt(*m_pointer));
     QListView::mouseMoveEvent(event);
+}
+
+void VerseListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    // The rows moved under a still pointer (the wheel, the keys, a search
+    // result): the shade goes to the row now under it.
+    if (m_pointer)
+        setHovered(verseRowAt(*m_pointer));
 }
 
 void VerseListView::leaveEvent(QEvent *event)
 {
+    m_pointer.reset();
     setHovered(-1);
     QListView::leaveEvent(event);
 }

@@ -175,6 +175,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     int verseRowAt(const QPoint &pos) const;
@@ -194,6 +195,8 @@ private:
     VerseDelegate *m_delegate;
     int m_hovered = -1;
     int m_pressed = -1;
+    // Where the pointer last moved over the viewport, while it is there.
+    std::optional<QPoint> m_pointer;
     qint64 m_pendingTopVerse = 0;
     bool m_pendingTopPlaced = false; // scrolled to, not painted yet
     bool m_measureShownFirst = false; // the next layout measures what it shows

@@ -9,11 +9,13 @@
 #include "reader_fixture.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 class TestReaderLayout : public QObject, ReaderFixture
 {
@@ -153,6 +155,64 @@ private Q_SLOTS:
         QWidget *results = drawer()->findChild<QWidget *>(QStringLiteral("searchResults"));
         QVERIFY(results);
         QVERIFY(last->mapTo(panel, QPoint(0, last->height())).y() <= results->mapTo(panel, QPoint(0, 0)).y());
+    }
+
+    // The hover shade follows the row under a still pointer as the wheel
+    // scrolls the verses, into gaps between rows too.
+    void theHoverShadeFollowsTheRowUnderThePointerAfterAScroll()
+    {
+        startApp(QSize(600, 500));
+        reader()->selectBook(18);
+        waitForChapter(19, 1);
+        reader()->selectChapter(119);
+        waitForChapter(19, 119);
+        VerseListView *list = verses();
+        QWidget *viewport = list->viewport();
+        const auto rowUnder = [list](const QPoint &pos) {
+            const QModelIndex index = list->indexAt(pos);
+            if (!index.isValid())
+                return -1;
+            return list->verseDelegate()->verseRect(list->visualRect(index), index).contains(pos) ? index.row() : -1;
+        };
+        const QPoint pointer(viewport->width() / 2, viewport->height() / 3);
+        QTest::mouseMove(viewport, pointer);
+        QTRY_COMPARE(list->hoveredRow(), rowUnder(pointer));
+        QVERIFY(list->hoveredRow() >= 0);
+        for (int step = 0; step < 12; ++step) {
+            const int before = list->verticalScrollBar()->value();
+            QWheelEvent wheel(pointer, viewport->mapToGlobal(QPointF(pointer)), QPoint(), QPoint(0, -40), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QVERIFY(list->verticalScrollBar()->value() > before);
+            QCOMPARE(list->hoveredRow(), rowUnder(pointer));
+        }
+    }
+
+    // The focus frame marks keyboard use only: focus from a mouse press, a
+    // held Ctrl for picking verses and a copy shortcut draw none; the keys
+    // that move about and Tab do.
+    void theFocusFrameShowsOnlyForKeyboardUse()
+    {
+        startApp(QSize(600, 500));
+        VerseListView *list = verses();
+        clickVerse(0);
+        QTRY_VERIFY(list->hasFocus());
+        QVERIFY(!list->focusFrameShown());
+        QTest::keyPress(list, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(!list->focusFrameShown());
+        QTest::keyRelease(list, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!list->focusFrameShown());
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(list->focusFrameShown());
+        clickVerse(1);
+        QVERIFY(!list->focusFrameShown());
+        body()->oldTestament()->list()->setFocus(Qt::TabFocusReason);
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(list->focusFrameShown());
+        body()->oldTestament()->list()->setFocus(Qt::TabFocusReason);
+        list->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!list->focusFrameShown());
     }
 };
 
