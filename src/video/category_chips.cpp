@@ -40,7 +40,11 @@ CategoryChips::CategoryChips(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("categoryChips"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed: a fixed height would be held to the size hint the layout
+    // took at the width before, and a wider window gives taller cells. The
+    // item grid below takes the spare height, so the row keeps the height
+    // its rows need at the width it has.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

@@ -233,6 +233,25 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         check(0, lastInView + 1, true);
     }
+
+    // The chip row takes the height its rows need at every width, after the
+    // window widens or narrows as when it opened there.
+    void theChipRowFollowsEveryResize()
+    {
+        m_stack->resize(600, 500);
+        m_count = 30;
+        VideoHome *home = openHome();
+        QTRY_COMPARE(home->categoryChips()->count(), 3);
+        CategoryChips *chips = home->categoryChips();
+        for (const QSize &size : {QSize(600, 500), QSize(1280, 800), QSize(1600, 1000), QSize(700, 500), QSize(1000, 700),
+                                  QSize(600, 500)}) {
+            m_stack->resize(size);
+            const QString where = QStringLiteral("at %1×%2").arg(size.width()).arg(size.height());
+            QTRY_VERIFY2(chips->height() == chips->heightForWidth(chips->width()), qPrintable(where));
+            for (int i = 0; i < chips->count(); ++i)
+                QVERIFY2(chips->rect().contains(chips->chipAt(i)->geometry()), qPrintable(where));
+        }
+    }
 };
 
 QTEST_MAIN(TestGridLayout)
