@@ -8,6 +8,7 @@
 #include "shell/progress_indicators.h"
 #include "shell/toast.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/go_to_bar.h"
 #include "bible/reader_body.h"
 #include "bible/reader_keys.h"
 #include "bible/search_drawer.h"
@@ -18,6 +19,7 @@
 #include "utils/detached_task.h"
 #include "shell/navigator_util.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
@@ -28,12 +30,25 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+constexpr char16_t kGoToIcon = 0xe569; // near_me
+
+QString goToTip(Script script)
+{
+    return script == Script::Traditional ? QStringLiteral("轉到經文（Ctrl+L）") : QStringLiteral("转到经文（Ctrl+L）");
+}
+} // namespace
 
 BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     : Page(parent)
     , m_title(title)
     , m_state(new BibleHomePageState(this))
     , m_bodyStack(new QStackedWidget)
+    , m_bodyColumn(nullptr)
     , m_body(nullptr)
     , m_drawer(nullptr)
 {
@@ -42,6 +57,7 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_videoButton = bar->makeIconButton(Icons::kVideo, UiTexts::text(UiText::VideoCenter, script));
     bar->setLeading(m_videoButton);
     bar->setTitle(title);
+    m_goToButton = bar->addIconAction(kGoToIcon, goToTip(script));
     m_searchButton = bar->addIconAction(Icons::kSearch, UiTexts::text(UiText::Search, script));
     m_settingsButton = bar->addIconAction(Icons::kSettings, UiTexts::text(UiText::Settings, script));
     m_upgradeButton = bar->addIconAction(Icons::kUpgrade, UiTexts::text(UiText::CheckForUpdates, script));
@@ -49,6 +65,12 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     connect(m_upgradeButton, &QToolButton::clicked, this, &BibleHomePage::upgradeRequested);
     connect(m_videoButton, &QToolButton::clicked, this, &BibleHomePage::openVideoHome);
     connect(m_searchButton, &QToolButton::clicked, this, &BibleHomePage::openSearch);
+    connect(m_goToButton, &QToolButton::clicked, this, &BibleHomePage::openGoTo);
+    auto *goTo = new QAction(this);
+    goTo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_G)});
+    goTo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(goTo, &QAction::triggered, this, &BibleHomePage::openGoTo);
+    addAction(goTo);
     connect(m_settingsButton, &QToolButton::clicked, this, &BibleHomePage::openSettings);
 
     // While the book list is empty the body is only an activity indicator.
@@ -70,12 +92,27 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
         message->setAlignment(Qt::AlignCenter);
         loadingLayout->addWidget(message, 0, 0, Qt::AlignCenter);
     });
-    setBody(m_bodyStack);
+    // The go-to field, once made, stands above the body.
+    auto *column = new QWidget;
+    m_bodyColumn = new QVBoxLayout(column);
+    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->setSpacing(0);
+    m_bodyColumn->addWidget(m_bodyStack, 1);
+    setBody(column);
 
     connect(m_state, &BibleHomePageState::bookListChanged, this, &BibleHomePage::showBody);
     connect(m_state, &BibleHomePageState::scriptChanged, this, &BibleHomePage::showScript);
     connect(m_state, &BibleHomePageState::errorOccurred, this, [](const QString &text) { Toast::show(text); });
     connect(m_state, &BibleHomePageState::verseScrollToTopRequested, this, &BibleHomePage::scrollNextChapterToTop);
+    connect(m_state, &BibleHomePageState::passageShown, this, [this] {
+        if (const std::optional<Passage> passage = m_state->takeShownPassage())
+            showPassage(*passage);
+    });
+    // A list gone to from the search shows its chips in the go-to strip.
+    connect(m_state->goTo(), &ReaderGoTo::passagesChanged, this, [this] {
+        if (!m_state->goTo()->passages().isEmpty() && goToBar()->isHidden())
+            goToBar()->show();
+    });
     // The platform's quit entry ends the run without closing the window.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &BibleHomePage::rememberPosition);
 }
@@ -94,6 +131,7 @@ SearchDrawer *BibleHomePage::searchDrawer()
     if (!m_drawer) {
         m_drawer = new SearchDrawer(m_state, this);
         m_drawer->setScript(m_state->script());
+        connect(m_drawer, &SearchDrawer::goToRequested, m_drawer, &SearchDrawer::close);
         connect(m_drawer, &SearchDrawer::closed, this, [this] {
             if (m_body && (!QApplication::focusWidget() || m_drawer->isAncestorOf(QApplication::focusWidget())))
                 m_body->takeFocus();
@@ -134,6 +172,8 @@ void BibleHomePage::showBody()
 
 void BibleHomePage::followShownChapter()
 {
+    if (const std::optional<Passage> passage = m_state->takeShownPassage())
+        showPassage(*passage);
     if (const qint64 verse = m_state->takeStartTopVerse(); verse > 0)
         m_body->verseList()->showVerseAtTop(verse);
     const bool first = m_keptVolume == 0;
@@ -144,6 +184,38 @@ void BibleHomePage::followShownChapter()
     // The start's own chapter is the place it read.
     if (!first)
         rememberPosition();
+}
+
+void BibleHomePage::showPassage(const Passage &passage)
+{
+    if (!m_body)
+        return;
+    VerseListView *verses = m_body->verseList();
+    verses->showVerseAtTop(passage.verse > 0 ? passage.verse : 1);
+    if (passage.verse > 0) {
+        const qint64 last = passage.endChapter == passage.chapter && passage.endVerse > 0
+            ? passage.endVerse
+            : std::numeric_limits<qint64>::max();
+        verses->markVerses(passage.verse, last);
+    }
+}
+
+GoToBar *BibleHomePage::goToBar()
+{
+    if (!m_goToBar) {
+        m_goToBar = new GoToBar(m_state);
+        m_bodyColumn->insertWidget(0, m_goToBar);
+        connect(m_goToBar, &GoToBar::closed, this, [this](bool hadFocus) {
+            if (m_body && (hadFocus || !QApplication::focusWidget()))
+                m_body->takeFocus();
+        });
+    }
+    return m_goToBar;
+}
+
+void BibleHomePage::openGoTo()
+{
+    goToBar()->open();
 }
 
 void BibleHomePage::rememberPosition()
@@ -320,6 +392,9 @@ void BibleHomePage::showScript()
     appBar()->setTitle(shownTitle());
     m_videoButton->setToolTip(UiTexts::text(UiText::VideoCenter, script));
     m_searchButton->setToolTip(UiTexts::text(UiText::Search, script));
+    m_goToButton->setToolTip(goToTip(script));
+    if (m_goToBar)
+        m_goToBar->setScript(script);
     m_settingsButton->setToolTip(UiTexts::text(UiText::Settings, script));
     m_upgradeButton->setToolTip(UiTexts::text(UiText::CheckForUpdates, script));
     if (m_body)

@@ -11,6 +11,9 @@
 #include <functional>
 
 class BibleHomePageState;
+class GoToBar;
+class QVBoxLayout;
+struct Passage;
 class QStackedWidget;
 class QToolButton;
 class ReaderBody;
@@ -38,6 +41,9 @@ public:
     SearchDrawer *searchDrawer();
     QToolButton *videoButton() const { return m_videoButton; }
     QToolButton *searchButton() const { return m_searchButton; }
+    QToolButton *goToButton() const { return m_goToButton; }
+    // Made on first use (Ctrl+L, Ctrl+G or the toolbar's button).
+    GoToBar *goToBar();
     QToolButton *settingsButton() const { return m_settingsButton; }
     QToolButton *upgradeButton() const { return m_upgradeButton; }
     // The upgrade icon shows where the application menu is not in a native
@@ -55,6 +61,8 @@ public:
     QString shownTitle() const;
     void clickVerse(const QString &reference);
     void openSearch();
+    // The go-to field, focused.
+    void openGoTo();
     void openSettings();
     void openVideoHome();
     // The reader's key commands, as their keys run them.
@@ -86,10 +94,16 @@ private:
     void followShownChapter();
     // After "下一章": the verse list to its top, and the place it ends at kept.
     void scrollNextChapterToTop();
+    // The passage gone to, once its chapter shows: its first verse at the
+    // top, its verses marked.
+    void showPassage(const Passage &passage);
 
     QString m_title;
     BibleHomePageState *m_state;
     QStackedWidget *m_bodyStack;
+    QVBoxLayout *m_bodyColumn;
+    GoToBar *m_goToBar = nullptr;
+    QToolButton *m_goToButton;
     ReaderBody *m_body;
     SearchDrawer *m_drawer;
     QPointer<ReaderSettingsDialog> m_settings;

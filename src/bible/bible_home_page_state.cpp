@@ -29,6 +29,7 @@ BibleHomePageState::BibleHomePageState(JobRunner jobs, QObject *parent)
     , m_chapter(new ChapterLoader(m_jobs, m_place, m_settings, this))
     , m_search(new ReaderSearch(m_jobs, m_place, m_settings, this))
     , m_selection(new ReaderSelection(m_place, m_chapter, this))
+    , m_goTo(new ReaderGoTo(m_jobs, m_place, m_settings, this))
 {
     using S = BibleHomePageState;
     connect(m_place, &ReaderPlace::bookListChanged, this, &S::bookListChanged);
@@ -224,6 +225,26 @@ QCoro::Task<> BibleHomePageState::nextChapter()
         co_return;
     m_place->setPlace(m_place->volumeSN(), m_place->chapterSN() + 1);
     co_await m_chapter->load(true);
+}
+
+QCoro::Task<> BibleHomePageState::goToPassage(Passage passage)
+{
+    m_pendingPassage = passage;
+    const bool shown = m_chapter->shownVolumeSN() == passage.book && m_chapter->shownChapterSN() == passage.chapter;
+    if (shown && m_place->volumeSN() == passage.book && m_place->chapterSN() == passage.chapter
+        && !m_chapter->verseList().isEmpty()) {
+        Q_EMIT passageShown();
+        co_return;
+    }
+    co_await goToChapter(passage.book, passage.chapter);
+}
+
+std::optional<Passage> BibleHomePageState::takeShownPassage()
+{
+    const std::optional<Passage> passage = std::exchange(m_pendingPassage, std::nullopt);
+    if (passage && passage->book == m_chapter->shownVolumeSN() && passage->chapter == m_chapter->shownChapterSN())
+        return passage;
+    return std::nullopt;
 }
 
 QCoro::Task<bool> BibleHomePageState::setScript(Script target)

@@ -5,6 +5,7 @@
 #include "bible/bible_rows.h"
 #include "bible/chapter_loader.h"
 #include "bible/first_load.h"
+#include "bible/reader_go_to.h"
 #include "bible/reader_jobs.h"
 #include "bible/reader_place.h"
 #include "bible/reader_search.h"
@@ -48,6 +49,7 @@ public:
     ReaderSelection *selection() const { return m_selection; }
     ReaderSettings *settings() const { return m_settings; }
     ReaderJobs *jobs() const { return m_jobs; }
+    ReaderGoTo *goTo() const { return m_goTo; }
 
     // The start sequence: fills properNames, then starts _init without
     // waiting. Once.
@@ -94,6 +96,13 @@ public:
     // One chapter on within the book, then asks for the verse list to scroll
     // to its top; nothing on the last.
     QCoro::Task<> nextChapter();
+
+    // Goes to a passage: its chapter shows, with the passage's first verse at
+    // the top of the verse list and its verses marked (passageShown, or
+    // chapterChanged when another chapter loads).
+    QCoro::Task<> goToPassage(Passage passage);
+    // The passage gone to, once its chapter shows; handed out once.
+    std::optional<Passage> takeShownPassage();
 
     // --- Selection ------------------------------------------------------
     const QStringList &selectedVerses() const { return m_selection->selectedVerses(); }
@@ -158,6 +167,8 @@ Q_SIGNALS:
     void errorOccurred(const QString &text);
     void searchScrollToTopRequested();
     void verseScrollToTopRequested();
+    // The passage gone to is in the chapter shown already.
+    void passageShown();
     // initDb has ended, whether it showed the chapter or failed (its signals
     // come first), or the start ended before it.
     void startFinished();
@@ -175,8 +186,10 @@ private:
     ChapterLoader *m_chapter;
     ReaderSearch *m_search;
     ReaderSelection *m_selection;
+    ReaderGoTo *m_goTo;
 
     QStringList m_properNames;
     bool m_started = false;
     quint64 m_scriptGeneration = 0;
+    std::optional<Passage> m_pendingPassage;
 };

@@ -28,6 +28,7 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     , m_within(new QCheckBox)
     , m_results(new SearchResultsView)
     , m_scopeBar(new QWidget)
+    , m_goToRow(new QPushButton)
     , m_scopes(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("searchDrawer"));
@@ -102,6 +103,16 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
         chips->addChip(chip);
     }
     m_scopeBar->hide();
+    // A keyword that reads as a reference offers to go there.
+    m_goToRow->setObjectName(QStringLiteral("goToRow"));
+    m_goToRow->setFlat(true);
+    m_goToRow->setCursor(Qt::PointingHandCursor);
+    m_goToRow->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 2px;"));
+    m_goToRow->hide();
+    column->addWidget(m_goToRow);
+    connect(m_goToRow, &QPushButton::clicked, this, &SearchDrawer::goToTyped);
+    connect(m_box, &QLineEdit::textChanged, this, &SearchDrawer::showGoToRow);
+    connect(m_state->goTo(), &ReaderGoTo::booksChanged, this, &SearchDrawer::showGoToRow);
     column->addWidget(m_scopeBar);
     // Shown with the chips: there are results to search within.
     m_within->setObjectName(QStringLiteral("searchWithinResults"));
@@ -122,6 +133,13 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     connect(m_results, &SearchResultsView::resultClicked, this, [this](int row) {
         const auto &item = m_results->resultsModel()->item(row);
         Async::detach(m_state->goToChapter(item.volumeSN, item.chapterSN));
+    });
+    connect(m_results, &SearchResultsView::goToVerseRequested, this, [this](int row) {
+        const auto &item = m_results->resultsModel()->item(row);
+        const int verse = int(item.verseSN);
+        m_state->goTo()->setPassages({}, -1);
+        Async::detach(m_state->goToPassage({int(item.volumeSN), int(item.chapterSN), verse, int(item.chapterSN), verse}));
+        Q_EMIT goToRequested();
     });
     // (The prefix's tag is no place in the table: it does nothing.)
     connect(m_results, &SearchResultsView::highlightClicked, m_state, &BibleHomePageState::tapHighlight);
@@ -152,8 +170,32 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     });
 }
 
+void SearchDrawer::showGoToRow()
+{
+    const ParsedReference parsed = m_state->goTo()->read(m_box->text());
+    m_goToRow->setVisible(parsed.ok());
+    if (!parsed.ok())
+        return;
+    const QString where = ReferenceParser::describe(parsed.passages, m_state->goTo()->books());
+    const QString text = (m_script == Script::Traditional ? QStringLiteral("轉到 ") : QStringLiteral("转到 ")) + where;
+    m_goToRow->setToolTip(text);
+    m_goToRow->setText(m_goToRow->fontMetrics().elidedText(text, Qt::ElideRight, kPanelWidth - 30));
+}
+
+void SearchDrawer::goToTyped()
+{
+    const ParsedReference parsed = m_state->goTo()->read(m_box->text());
+    if (!parsed.ok())
+        return;
+    m_state->goTo()->setPassages(parsed.passages.size() > 1 ? parsed.passages : QList<Passage>{},
+                                 parsed.passages.size() > 1 ? 0 : -1);
+    Async::detach(m_state->goToPassage(parsed.passages.first()));
+    Q_EMIT goToRequested();
+}
+
 void SearchDrawer::opening()
 {
+    m_state->goTo()->prepare();
     rebuild();
     m_box->setFocus();
 }
@@ -170,6 +212,9 @@ QPushButton *SearchDrawer::scopeChip(SearchScope scope) const
 
 void SearchDrawer::setScript(Script script)
 {
+    m_script = script;
+    m_results->setScript(script);
+    showGoToRow();
     m_box->setPlaceholderText(UiTexts::text(UiText::SearchHint, script));
     m_magnifier->setToolTip(UiTexts::text(UiText::Search, script));
     m_hint->setText(UiTexts::text(UiText::SearchSyntaxHint, script));

@@ -36,6 +36,8 @@ public:
     QLabel *syntaxHint() const { return m_hint; }
     // "在结果中搜索": the next search narrows the results shown.
     QCheckBox *withinResults() const { return m_within; }
+    // "转到 约翰福音 3:16" above the results, while the box holds a reference.
+    QPushButton *goToRow() const { return m_goToRow; }
 
     // Searches for the box's text.
     void submit();
@@ -49,8 +51,14 @@ public:
 protected:
     void opening() override;
 
+Q_SIGNALS:
+    // The "转到" row or "转到此节" asked for a passage.
+    void goToRequested();
+
 private:
     void showScope();
+    void showGoToRow();
+    void goToTyped();
 
     BibleHomePageState *m_state;
     QLineEdit *m_box;
@@ -59,6 +67,8 @@ private:
     QCheckBox *m_within;
     SearchResultsView *m_results;
     QWidget *m_scopeBar;
+    QPushButton *m_goToRow;
+    Script m_script = ScriptChoice::kDefault;
     QButtonGroup *m_scopes;
     // Counts the result lists the state has published, and the one the list
     // shows; 0: no search has ended yet.

@@ -6,6 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -74,6 +77,7 @@ void SearchResultsModel::setResults(const QList<SearchHit> &hits, const QStringL
         Item item;
         item.volumeSN = hit.volumeSN;
         item.chapterSN = hit.chapterSN;
+        item.verseSN = hit.verseSN;
         const QString head = SearchRow::prefix(shortNames.value(item.volumeSN - 1), item.chapterSN, hit.verseSN);
         item.prefixLength = int(head.size());
         item.text = head + hit.lection;
@@ -418,4 +422,30 @@ void SearchResultsView::resizeEvent(QResizeEvent *event)
         forgetHeights();
         scheduleDelayedItemsLayout();
     }
+}
+
+QString SearchResultsView::goToVerseText(Script script)
+{
+    return script == Script::Traditional ? QStringLiteral("轉到此節") : QStringLiteral("转到此节");
+}
+
+void SearchResultsView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    if (!index.isValid())
+        return;
+    QMenu menu(this);
+    const int row = index.row();
+    menu.addAction(goToVerseText(m_script), this, [this, row] { Q_EMIT goToVerseRequested(row); });
+    menu.exec(event->globalPos());
+}
+
+void SearchResultsView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        Q_EMIT goToVerseRequested(currentIndex().row());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

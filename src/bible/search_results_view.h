@@ -47,6 +47,7 @@ public:
     {
         qint64 volumeSN = 0;
         qint64 chapterSN = 0;
+        qint64 verseSN = 0;
         QString text; // prefix + Lection
         int prefixLength = 0;
     };
@@ -79,6 +80,9 @@ public:
     SearchResultsModel *resultsModel() const { return m_model; }
     void setStyleSource(double fontSize, const HighlightTable *highlights);
     void animateToTop(int durationMs);
+    // The context menu's entry in the script.
+    void setScript(Script script) { m_script = script; }
+    static QString goToVerseText(Script script);
     // The span tag under a point of the viewport (-1: plain text or blank).
     int tagAt(const QPoint &pos) const;
     // Whether every row's height is measured (not estimated).
@@ -87,12 +91,16 @@ public:
 
 Q_SIGNALS:
     void resultClicked(int row);
+    // "转到此节" on a result (its context menu, or Enter on the current one).
+    void goToVerseRequested(int row);
     void highlightClicked(int tag);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     class Delegate;
@@ -112,4 +120,5 @@ private:
     QPoint m_pressPos;
     int m_nextToMeasure = 0;
     bool m_heightsChanged = false; // a measured height is not the estimate laid out
+    Script m_script = ScriptChoice::kDefault;
 };

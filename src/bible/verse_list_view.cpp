@@ -219,10 +219,25 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         c.title.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
         y += c.title.height() + kTitleSpaceBelow;
     }
+    if (isMarked(index)) {
+        // A soft wash of the accent under the text, readable in every scheme.
+        QColor wash = Theme::colors().accent;
+        wash.setAlpha(56);
+        painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), wash);
+    }
     if (index.row() == m_hoveredRow) {
         painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), Theme::colors().hoverBand);
     }
     c.verse.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
+}
+
+bool VerseDelegate::isMarked(const QModelIndex &index) const
+{
+    if (m_markedFirst <= 0)
+        return false;
+    const auto *model = static_cast<const VerseListModel *>(index.model());
+    const qint64 verse = VerseSelection::verseNumberOf(model->item(index.row()).reference);
+    return verse >= m_markedFirst && verse <= m_markedLast;
 }
 
 VerseListView::VerseListView(QWidget *parent)
@@ -270,8 +285,25 @@ void VerseListView::setFontSize(double size)
     viewport()->update();
 }
 
+void VerseListView::markVerses(qint64 first, qint64 last, int durationMs)
+{
+    if (!m_markTimer) {
+        m_markTimer = new QTimer(this);
+        m_markTimer->setSingleShot(true);
+        connect(m_markTimer, &QTimer::timeout, this, [this] { markVerses(0, 0, 0); });
+    }
+    m_delegate->setMarkedVerses(first, last);
+    if (first > 0 && durationMs > 0)
+        m_markTimer->start(durationMs);
+    else
+        m_markTimer->stop();
+    viewport()->update();
+}
+
 void VerseListView::resetChapter()
 {
+    if (m_markTimer && m_markTimer->isActive())
+        markVerses(0, 0, 0);
     m_delegate->clearCache();
     m_delegate->measureAllRows();
     m_measureShownFirst = true;

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <array>
 #include <limits>
@@ -74,6 +75,13 @@ public:
     void setWidthSource(QWidget *viewport) { m_viewport = viewport; }
     void clearCache();
     void setHoveredRow(int row) { m_hoveredRow = row; }
+    // Verses first to last get a soft background; 0, 0 marks none.
+    void setMarkedVerses(qint64 first, qint64 last)
+    {
+        m_markedFirst = first;
+        m_markedLast = last;
+    }
+    bool isMarked(const QModelIndex &index) const;
     // Only the rows from first up to end are laid out for their height; the
     // others are given an estimated one (see VerseListView::doItemsLayout).
     void setMeasuredRows(int first, int end)
@@ -127,6 +135,8 @@ private:
     double m_fontSize = 16.0;
     mutable std::optional<EstimateMetrics> m_estimate;
     int m_hoveredRow = -1;
+    qint64 m_markedFirst = 0;
+    qint64 m_markedLast = 0;
     int m_measuredFrom = 0;
     int m_measuredRows = std::numeric_limits<int>::max();
     QPointer<QWidget> m_viewport;
@@ -156,6 +166,11 @@ public:
     // Brings the verse (with its title) to the top of the list once the
     // list is laid out at its final size; a new chapter cancels it.
     void showVerseAtTop(qint64 verse);
+    // Marks verses first to last (of the shown chapter) with a soft
+    // background for a while; a new chapter ends the marks.
+    void markVerses(qint64 first, qint64 last, int durationMs = kMarkDurationMs);
+    bool isMarked(int row) const { return m_delegate->isMarked(m_model->index(row, 0)); }
+    static constexpr int kMarkDurationMs = 4000;
     // Lays out a new chapter now, scrolled to the given position.
     void layOutChapter(int scrolled);
     void doItemsLayout() override;
@@ -207,4 +222,5 @@ private:
     int m_keptRow = -1;
     double m_keptFraction = 0;
     bool m_keyboardInUse = false;
+    QTimer *m_markTimer = nullptr;
 };

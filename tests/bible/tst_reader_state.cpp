@@ -244,6 +244,33 @@ private Q_SLOTS:
         WAIT_COMPARE(await(Utils::spReadData(QStringLiteral("bibleScript"))), QVariant(QStringLiteral("zh-Hant")));
     }
 
+    // A passage in the chapter shown needs no load; another chapter's is
+    // handed out once its rows show.
+    void goingToAPassage()
+    {
+        QVERIFY(startState());
+        QSignalSpy shown(m_state.get(), &BibleHomePageState::passageShown);
+        QSignalSpy chapters(m_state.get(), &BibleHomePageState::chapterChanged);
+        const Passage here{1, 1, 2, 1, 3};
+        Async::detach(m_state->goToPassage(here));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(m_jobs->count(), 0);
+        QCOMPARE(m_state->takeShownPassage(), std::optional<Passage>(here));
+        QCOMPARE(m_state->takeShownPassage(), std::nullopt);
+
+        const Passage there{2, 2, 3, 2, 3};
+        Async::detach(m_state->goToPassage(there));
+        QCOMPARE(m_jobs->count(), 1);
+        QCOMPARE(m_state->takeShownPassage(), std::nullopt); // not shown yet: dropped
+        Async::detach(m_state->goToPassage(there));
+        m_jobs->releaseAll();
+        WAIT_COMPARE(m_state->shownChapterSN(), 2);
+        QCOMPARE(m_state->shownVolumeSN(), 2);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(chapters.size() >= 1);
+        QCOMPARE(m_state->takeShownPassage(), std::optional<Passage>(there));
+    }
+
     // The selection follows the rules and names its own aspect; the font
     // size is stored under its key.
     void selectionAndFontSizeSignalTheirAspect()
