@@ -43,6 +43,8 @@ const VlcLibrary &VlcLibrary::instance()
         file.resolve(loaded.libvlc_event_detach, "libvlc_event_detach");
         file.resolve(loaded.libvlc_video_set_format_callbacks, "libvlc_video_set_format_callbacks");
         file.resolve(loaded.libvlc_video_set_callbacks, "libvlc_video_set_callbacks");
+        file.resolve(loaded.libvlc_media_tracks_get, "libvlc_media_tracks_get");
+        file.resolve(loaded.libvlc_media_tracks_release, "libvlc_media_tracks_release");
         loaded.loadError = file.error();
         if (!loaded.loadError.isEmpty()) {
             loaded.libvlc_new = &noInstance;

@@ -34,6 +34,8 @@ struct VlcLibrary
     decltype(&::libvlc_event_detach) libvlc_event_detach = nullptr;
     decltype(&::libvlc_video_set_format_callbacks) libvlc_video_set_format_callbacks = nullptr;
     decltype(&::libvlc_video_set_callbacks) libvlc_video_set_callbacks = nullptr;
+    decltype(&::libvlc_media_tracks_get) libvlc_media_tracks_get = nullptr;
+    decltype(&::libvlc_media_tracks_release) libvlc_media_tracks_release = nullptr;
     QString loadError; // empty once every function is there
 
     // Loaded once, by the first caller of any thread; never unloaded.

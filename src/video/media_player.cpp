@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -79,6 +80,11 @@ struct MediaPlayer::Private
     QMutex pictureMutex;
     QImage decoded;
     QImage picture;
+    // Width over height of the picture as it is meant to be seen (the video
+    // track's size and pixel shape); 0 until the track is known. libVLC
+    // hands the decoder's frame, whose height is padded to whole blocks
+    // (180 lines decode as 194), with the picture stretched over it.
+    double displayAspect = 0;
     std::atomic<bool> picturePosted{false};
 
     MediaPlayer *q = nullptr;
@@ -484,15 +490,49 @@ void MediaPlayer::takePicture(quint64 generation)
     // A picture of a player or media replaced since is not shown.
     if (!d->player || generation != d->generation.load())
         return;
+    QImage frame;
     {
         QMutexLocker lock(&d->pictureMutex);
-        d->picture = d->decoded.copy();
+        frame = d->decoded.copy();
     }
+    if (d->displayAspect <= 0)
+        d->displayAspect = trackAspect();
+    if (d->displayAspect > 0 && !frame.isNull()) {
+        const int height = std::max(1, int(std::lround(frame.width() / d->displayAspect)));
+        if (std::abs(height - frame.height()) > 1)
+            frame = frame.scaled(frame.width(), height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    d->picture = frame;
     Q_EMIT pictureChanged();
+}
+
+double MediaPlayer::trackAspect() const
+{
+    const VlcLibrary &vlc = VlcLibrary::instance();
+    if (!d->media || !vlc.libvlc_media_tracks_get)
+        return 0;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = vlc.libvlc_media_tracks_get(d->media.get(), &tracks);
+    double aspect = 0;
+    for (unsigned i = 0; i < count && aspect <= 0; ++i) {
+        const libvlc_media_track_t *track = tracks[i];
+        if (track->i_type != libvlc_track_video || !track->video || track->video->i_width == 0
+            || track->video->i_height == 0)
+            continue;
+        const libvlc_video_track_t *video = track->video;
+        const double pixelShape = video->i_sar_num > 0 && video->i_sar_den > 0
+                                          ? double(video->i_sar_num) / double(video->i_sar_den)
+                                          : 1.0;
+        aspect = double(video->i_width) * pixelShape / double(video->i_height);
+    }
+    if (tracks)
+        vlc.libvlc_media_tracks_release(tracks, count);
+    return aspect;
 }
 
 void MediaPlayer::clearPicture()
 {
+    d->displayAspect = 0;
     if (d->picture.isNull())
         return;
     d->picture = QImage();

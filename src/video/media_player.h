@@ -88,6 +88,8 @@ private:
     bool create(const QStringList &options);
     void takePicture(quint64 generation);
     void clearPicture();
+    // The video track's display aspect ratio; 0 while it is not known.
+    double trackAspect() const;
 
     const int m_id;
     std::unique_ptr<Private> d;

@@ -2,14 +2,17 @@
 // The libVLC player wrapper against real media served by the local content
 // service: the contract of play, stop right after play, playing again after
 // the end, addresses that cannot or must not be played, quick changes of
-// media, and release.
+// media, the picture's shape, and release.
 
 #include "video_test_support.h"
 
 #include "video/media_player.h"
+#include "video/video_view.h"
 
 #include "test_http_server.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -287,6 +290,83 @@ private Q_SLOTS:
         // Whatever libVLC makes of the cut (an end or an error), it stops playing.
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isCompleted() || errors.size() > 0, 30000);
         QVERIFY(!m_player->isPlaying());
+    }
+
+    // The picture keeps the video's display aspect ratio in the view, black
+    // bars around it: libVLC hands frames padded to whole blocks (a 180-line
+    // video decodes as 194 lines) with the picture stretched over them.
+    void thePictureKeepsTheDisplayAspectRatio_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("pixelShape");
+        QTest::addColumn<double>("aspect");
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("16:9 in a wide view") << QStringLiteral("320x180") << QStringLiteral("1/1") << 16.0 / 9 << QSize(1280, 900);
+        QTest::newRow("16:9 in a tall view") << QStringLiteral("320x180") << QStringLiteral("1/1") << 16.0 / 9 << QSize(600, 500);
+        QTest::newRow("4:3") << QStringLiteral("320x240") << QStringLiteral("1/1") << 4.0 / 3 << QSize(1280, 700);
+        QTest::newRow("16:9 of wide pixels") << QStringLiteral("240x180") << QStringLiteral("4/3") << 16.0 / 9
+                                             << QSize(1000, 700);
+    }
+
+    void thePictureKeepsTheDisplayAspectRatio()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, pixelShape);
+        QFETCH(double, aspect);
+        QFETCH(QSize, view);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("made.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                      QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                      QStringLiteral("-i"), QStringLiteral("color=c=0xFF8000:size=%1:rate=15").arg(size),
+                      QStringLiteral("-vf"), QStringLiteral("setsar=%1").arg(pixelShape), QStringLiteral("-t"),
+                      QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), file});
+        QVERIFY(ffmpeg.waitForFinished(30000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        m_blip.on("/made.mp4", Answer::text(made.readAll(), "video/mp4"));
+
+        MediaPlayer player(43, {});
+        VideoView shown(&player);
+        shown.findChild<QWidget *>(QStringLiteral("transportControls"))->hide();
+        shown.resize(view);
+        shown.show();
+        QVERIFY(player.open(m_blip.baseUrl() + QStringLiteral("/made.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(!player.picture().isNull(), 20000);
+        QTest::qWait(200); // a few frames more
+
+        // The orange picture's extent along the middle row and column.
+        const QImage image = shown.grab().toImage();
+        const auto orange = [&image](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.red() > 200 && c.green() > 90 && c.green() < 170 && c.blue() < 80;
+        };
+        int left = -1, right = -1, top = -1, bottom = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (orange(x, image.height() / 2)) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            if (orange(image.width() / 2, y)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        QVERIFY(left >= 0 && top >= 0);
+        const int width = right - left + 1;
+        const int height = bottom - top + 1;
+        const QString seen = QStringLiteral("%1×%2 at %3,%4").arg(width).arg(height).arg(left).arg(top);
+        QVERIFY2(std::abs(double(width) / height - aspect) < aspect * 0.015, qPrintable(seen));
+        // Fitted whole and centred: it touches two opposite sides.
+        QVERIFY2(width >= view.width() - 2 || height >= view.height() - 2, qPrintable(seen));
+        QVERIFY2(std::abs(left - (view.width() - 1 - right)) <= 2 && std::abs(top - (view.height() - 1 - bottom)) <= 2,
+                 qPrintable(seen));
     }
 
     void releaseSilencesEverything()
