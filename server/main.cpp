@@ -35,6 +35,19 @@ QString dataDirArgument(int argc, char *argv[])
     return value;
 }
 
+// Whether the command line asks only for the help or the version text,
+// which need no graphics.
+bool asksForInformation(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v"
+            || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
 int usageError(const QCommandLineParser &parser, const QString &problem)
 {
     std::fprintf(stderr, "pelmora-content-service: %s\n\n%s", qPrintable(problem),
@@ -50,7 +63,7 @@ int main(int argc, char *argv[])
     // screen); serving a seeded folder does not.
     std::unique_ptr<QCoreApplication> app;
     const QString dataDirGiven = dataDirArgument(argc, argv);
-    if (dataDirGiven.isEmpty() || !Catalogue::isSeeded(dataDirGiven)) {
+    if (!asksForInformation(argc, argv) && (dataDirGiven.isEmpty() || !Catalogue::isSeeded(dataDirGiven))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
@@ -58,11 +71,13 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("pelmora-content-service"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
             "Serves the Pelmora catalogue, service checks, host list and update feed on 127.0.0.1."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
             QStringLiteral("Port to listen on; 0 picks a free one (default %1).").arg(kDefaultPort),
             QStringLiteral("N"), QString::number(kDefaultPort));
@@ -94,6 +109,10 @@ int main(int argc, char *argv[])
         return usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("pelmora-content-service %s\n", PELMORA_VERSION);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -125,6 +125,9 @@ private slots:
         QTest::newRow("database asset") << "share/pelmora/assets/bible.db" << 0;
         QTest::newRow("traditional database asset") << "share/pelmora/assets/bible_hant.db" << 0;
         QTest::newRow("credits") << "share/pelmora/CREDITS" << 0;
+        QTest::newRow("proper-name resource") << "share/pelmora/assets/names.rcc" << 0;
+        QTest::newRow("program manual") << "share/man/man1/pelmora.1.gz" << 0;
+        QTest::newRow("service manual") << "share/man/man1/pelmora-content-service.1.gz" << 0;
         QTest::newRow("desktop entry") << "share/applications/" + kAppId + ".desktop" << 0;
         QTest::newRow("metainfo") << "share/metainfo/" + kAppId + ".metainfo.xml" << 0;
         QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/" + kAppId + ".svg" << 0;
@@ -146,6 +149,50 @@ private slots:
             QCOMPARE(icon.size(), QSize(iconSize, iconSize));
             QVERIFY(icon.hasAlphaChannel());
         }
+    }
+
+    // A terminal asking for the help or the version gets it, with no display
+    // and no window (an abort without a display was the old answer).
+    void informationOptionsNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("firstLine");
+        const QString version = QStringLiteral(PELMORA_VERSION);
+        QTest::newRow("program --version") << "pelmora" << "--version" << "pelmora " + version;
+        QTest::newRow("program --help") << "pelmora" << "--help" << "Usage: pelmora [ARGUMENT...]";
+        QTest::newRow("program -h after an argument") << "pelmora" << "-h" << "Usage: pelmora [ARGUMENT...]";
+        QTest::newRow("service --version") << "pelmora-content-service" << "--version"
+                                           << "pelmora-content-service " + version;
+        QTest::newRow("service --help") << "pelmora-content-service" << "--help"
+                                        << "Usage: " + installed("bin/pelmora-content-service") + " [options]";
+    }
+
+    void informationOptionsNeedNoDisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, option);
+        QFETCH(QString, firstLine);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            environment.remove(QString::fromLatin1(name));
+        QTemporaryDir home(m_root.filePath(QStringLiteral("home XXXXXX")));
+        QVERIFY(home.isValid());
+        environment.insert(QStringLiteral("HOME"), home.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        QStringList arguments{option};
+        if (option == QLatin1String("-h"))
+            arguments.prepend(QStringLiteral("--ignored"));
+        process.start(installed(QStringLiteral("bin/") + program), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(output.section(QLatin1Char('\n'), 0, 0), firstLine);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        // Nothing of a start: no working copy of the database.
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Pelmora"))));
     }
 
     void onlyTheProgramsInTheBinaryFolder()
@@ -171,6 +218,7 @@ private slots:
         QVERIFY(copy.isFile());
         QCOMPARE(copy.size(), QFileInfo(asset()).size());
         QVERIFY(!program.output().contains(QStringLiteral("cannot read the database asset")));
+        QVERIFY(!program.output().contains(QStringLiteral("cannot read the proper-name resource")));
         // After the first frame the start sequence reaches the content
         // service through the online module, found from the moved prefix.
         QTRY_VERIFY2_WITH_TIMEOUT(program.hasLine(QStringLiteral("---api-request--->")), qPrintable(program.output()), 60000);
