@@ -40,6 +40,9 @@ export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all"
 eval "$(cd "$src" && dpkg-buildflags --export=sh)"
 map="-ffile-prefix-map=$build=build"
+# moc then names each header by its include folder (AUTOMOC_PATH_PREFIX)
+# rather than by a relative path from the build folder to the sources, which
+# would spell out both folders.
 ldflags="$LDFLAGS"
 
 cmake -S "$src" -B "$build" \
@@ -52,6 +55,7 @@ cmake -S "$src" -B "$build" \
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DPELMORA_BUILD_TESTS=OFF \
   -DPELMORA_BUILD_BENCH=OFF \
+  -DCMAKE_AUTOMOC_PATH_PREFIX=ON \
   "$@" >/dev/null
 cmake --build "$build" -j"$jobs"
 
