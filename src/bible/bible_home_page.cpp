@@ -11,6 +11,7 @@
 #include "bible/go_to_bar.h"
 #include "bible/reader_body.h"
 #include "bible/reader_keys.h"
+#include "bible/reader_read_aloud.h"
 #include "bible/search_drawer.h"
 #include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -59,6 +61,7 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     bar->setTitle(title);
     m_goToButton = bar->addIconAction(kGoToIcon, goToTip(script));
     m_searchButton = bar->addIconAction(Icons::kSearch, UiTexts::text(UiText::Search, script));
+    m_readAloudButton = bar->addIconAction(Icons::kReadAloud, UiTexts::text(UiText::ReadAloud, script));
     m_settingsButton = bar->addIconAction(Icons::kSettings, UiTexts::text(UiText::Settings, script));
     m_upgradeButton = bar->addIconAction(Icons::kUpgrade, UiTexts::text(UiText::CheckForUpdates, script));
     m_upgradeButton->hide();
@@ -72,6 +75,27 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     connect(goTo, &QAction::triggered, this, &BibleHomePage::openGoTo);
     addAction(goTo);
     connect(m_settingsButton, &QToolButton::clicked, this, &BibleHomePage::openSettings);
+    connect(m_readAloudButton, &QToolButton::clicked, this, &BibleHomePage::toggleReadAloud);
+
+    // Nothing of the speech engine is made here: the first press does it.
+    m_readAloud = new ReaderReadAloud(m_state, this);
+    m_pauseKey = new QShortcut(QKeySequence(Qt::Key_Space), this, this, [this] { m_readAloud->togglePause(); },
+                               Qt::WidgetWithChildrenShortcut);
+    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { m_readAloud->stop(); },
+                              Qt::WidgetWithChildrenShortcut);
+    m_pauseKey->setEnabled(false);
+    m_stopKey->setEnabled(false);
+    connect(m_readAloud, &ReaderReadAloud::activeChanged, this, &BibleHomePage::showReadAloudState);
+    connect(m_readAloud, &ReaderReadAloud::pausedChanged, this, &BibleHomePage::showReadAloudState);
+    connect(m_readAloud, &ReaderReadAloud::verseChanged, this, [this](qint64 verse) {
+        if (m_body)
+            m_body->verseList()->setReadingVerse(verse);
+    });
+    connect(m_readAloud, &ReaderReadAloud::raiseRequested, this, [this] {
+        window()->show();
+        window()->raise();
+        window()->activateWindow();
+    });
 
     // While the book list is empty the body is only an activity indicator.
     auto *loading = new QWidget;
@@ -174,6 +198,8 @@ void BibleHomePage::followShownChapter()
 {
     if (const std::optional<Passage> passage = m_state->takeShownPassage())
         showPassage(*passage);
+    // The chapter's rows are new: the verse being read is marked again.
+    m_body->verseList()->setReadingVerse(m_readAloud->currentVerse());
     if (const qint64 verse = m_state->takeStartTopVerse(); verse > 0)
         m_body->verseList()->showVerseAtTop(verse);
     const bool first = m_keptVolume == 0;
@@ -309,6 +335,41 @@ void BibleHomePage::stepFontSize(double size)
         m_state->setFontSize(size);
 }
 
+void BibleHomePage::toggleReadAloud()
+{
+    if (!m_body || !m_readAloudButton->isEnabled())
+        return;
+    qint64 from = m_body->verseList()->topVerse();
+    // The selected verse of the shown chapter, when there is one.
+    const QString prefix = QStringLiteral("【") + m_state->shortNameOf(m_state->shownVolumeSN())
+                           + QString::number(m_state->shownChapterSN()) + QLatin1Char(':');
+    for (const QString &reference : m_state->selectedVerses()) {
+        if (reference.startsWith(prefix)) {
+            from = VerseSelection::verseNumberOf(reference);
+            break;
+        }
+    }
+    if (!m_readAloud->toggle(from)) {
+        // Said once; the button stays off for the run.
+        const QString missing = UiTexts::text(UiText::ReadAloudMissing, m_state->script());
+        Toast::show(missing);
+        m_readAloudButton->setEnabled(false);
+        m_readAloudButton->setToolTip(missing);
+    }
+}
+
+void BibleHomePage::showReadAloudState()
+{
+    const bool active = m_readAloud->isActive();
+    const bool paused = active && m_readAloud->reading()->state() == ReadAloud::State::Paused;
+    m_pauseKey->setEnabled(active);
+    m_stopKey->setEnabled(active);
+    const char16_t glyph = !active ? Icons::kReadAloud : paused ? Icons::kPlay : Icons::kPause;
+    // The bar paints its icons anew from this glyph when its colours change.
+    m_readAloudButton->setProperty("glyph", int(glyph));
+    m_readAloudButton->setIcon(Icons::icon(glyph, appBar()->foreground()));
+}
+
 void BibleHomePage::keyPressEvent(QKeyEvent *event)
 {
     using ReaderKeys::Action;
@@ -327,6 +388,9 @@ void BibleHomePage::keyPressEvent(QKeyEvent *event)
     case Action::FontSmaller:
     case Action::FontDefault:
         stepFontSize(ReaderKeys::fontSizeAfter(action, m_state->fontSize()));
+        break;
+    case Action::ReadAloud:
+        toggleReadAloud();
         break;
     default:
         Page::keyPressEvent(event);
@@ -396,6 +460,7 @@ void BibleHomePage::showScript()
     if (m_goToBar)
         m_goToBar->setScript(script);
     m_settingsButton->setToolTip(UiTexts::text(UiText::Settings, script));
+    m_readAloudButton->setToolTip(UiTexts::text(m_readAloudButton->isEnabled() ? UiText::ReadAloud : UiText::ReadAloudMissing, script));
     m_upgradeButton->setToolTip(UiTexts::text(UiText::CheckForUpdates, script));
     if (m_body)
         m_body->setScript(script);

@@ -14,9 +14,11 @@ class BibleHomePageState;
 class GoToBar;
 class QVBoxLayout;
 struct Passage;
+class QShortcut;
 class QStackedWidget;
 class QToolButton;
 class ReaderBody;
+class ReaderReadAloud;
 class SearchDrawer;
 
 // The reader screen: toolbar (video, title, search, settings), the body with
@@ -46,6 +48,8 @@ public:
     GoToBar *goToBar();
     QToolButton *settingsButton() const { return m_settingsButton; }
     QToolButton *upgradeButton() const { return m_upgradeButton; }
+    QToolButton *readAloudButton() const { return m_readAloudButton; }
+    ReaderReadAloud *readAloud() const { return m_readAloud; }
     // The upgrade icon shows where the application menu is not in a native
     // menu bar, so that every desktop has the update check.
     void setUpgradeVisible(bool visible);
@@ -70,6 +74,9 @@ public:
     void selectWholeChapter();
     void findWithKeyboard();
     void stepFontSize(double size);
+    // The 朗读 button and Ctrl+R: reads the shown chapter aloud from the
+    // selected verse (or the first on the screen), or pauses and resumes.
+    void toggleReadAloud();
 
 Q_SIGNALS:
     void upgradeRequested();
@@ -97,6 +104,8 @@ private:
     // The passage gone to, once its chapter shows: its first verse at the
     // top, its verses marked.
     void showPassage(const Passage &passage);
+    // The button's look and the keys while reading, paused or stopped.
+    void showReadAloudState();
 
     QString m_title;
     BibleHomePageState *m_state;
@@ -111,6 +120,11 @@ private:
     QToolButton *m_searchButton;
     QToolButton *m_settingsButton;
     QToolButton *m_upgradeButton;
+    QToolButton *m_readAloudButton;
+    ReaderReadAloud *m_readAloud;
+    // Space and Escape while reading aloud.
+    QShortcut *m_pauseKey;
+    QShortcut *m_stopKey;
     QPointer<QWidget> m_watchedWindow;
     qint64 m_keptVolume = 0;
     qint64 m_keptChapter = 0;

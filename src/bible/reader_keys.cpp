@@ -34,6 +34,8 @@ Action actionFor(const QKeyEvent *event)
             return Action::FontSmaller;
         case Qt::Key_0:
             return Action::FontDefault;
+        case Qt::Key_R:
+            return Action::ReadAloud;
         default:
             return Action::None;
         }

@@ -28,6 +28,7 @@ enum class Action {
     FontLarger,
     FontSmaller,
     FontDefault,
+    ReadAloud,
 };
 
 Action actionFor(const QKeyEvent *event);

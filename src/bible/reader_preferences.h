@@ -15,4 +15,16 @@ inline const QString kReadingPosition = QStringLiteral("readingPosition");
 // Whether the reader opens at that place (boolean; absent means yes).
 inline const QString kResumeReading = QStringLiteral("resumeReading");
 
+// Reading aloud: the rate (floating-point, 0.5 to 2.0), the voice's name
+// (text; empty: the engine's choice), what happens at a chapter's end
+// ("stop", "goOn", "sleep"), the sleep timer's minutes (integer), and
+// whether the notes in parentheses and the parallel column are read
+// (booleans).
+inline const QString kReadAloudRate = QStringLiteral("readAloudRate");
+inline const QString kReadAloudVoice = QStringLiteral("readAloudVoice");
+inline const QString kReadAloudChapterEnd = QStringLiteral("readAloudChapterEnd");
+inline const QString kReadAloudSleepMinutes = QStringLiteral("readAloudSleepMinutes");
+inline const QString kReadAloudNotes = QStringLiteral("readAloudNotes");
+inline const QString kReadAloudSecond = QStringLiteral("readAloudSecond");
+
 } // namespace ReaderPreferences

@@ -39,6 +39,8 @@ constexpr std::array kTable{
     Entry{UiText::ResumeReading, u"启动时打开上次阅读的位置", u"啓動時打開上次閱讀的位置"},
     Entry{UiText::SearchSyntaxHint, u"空格：都含　\"…\"：整句　|：任一　-：不含", u"空格：都含　\"…\"：整句　|：任一　-：不含"},
     Entry{UiText::SearchWithinResults, u"在结果中搜索", u"在結果中搜索"},
+    Entry{UiText::ReadAloud, u"朗读", u"朗讀"},
+    Entry{UiText::ReadAloudMissing, u"未找到朗读引擎：请安装 speech-dispatcher", u"未找到朗讀引擎：請安裝 speech-dispatcher"},
 };
 
 constexpr bool tableIsInEnumOrder()
@@ -50,7 +52,7 @@ constexpr bool tableIsInEnumOrder()
     return true;
 }
 static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::SearchWithinResults) + 1);
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::ReadAloudMissing) + 1);
 
 QString fromTable(const char16_t *text)
 {

@@ -31,6 +31,8 @@ enum class UiText {
     ResumeReading,
     SearchSyntaxHint,
     SearchWithinResults,
+    ReadAloud,
+    ReadAloudMissing,
 };
 
 namespace UiTexts {

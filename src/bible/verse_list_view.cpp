@@ -79,6 +79,22 @@ void VerseListModel::setSelected(const QStringList &selected)
     }
 }
 
+int VerseListModel::setReadingVerse(qint64 verse)
+{
+    int row = -1;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const bool now = verse > 0 && VerseSelection::verseNumberOf(m_items[i].reference) == verse;
+        if (now)
+            row = int(i);
+        if (now != m_items[i].reading) {
+            m_items[i].reading = now;
+            const QModelIndex changed = index(int(i));
+            Q_EMIT dataChanged(changed, changed);
+        }
+    }
+    return row;
+}
+
 int VerseListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -225,6 +241,14 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         wash.setAlpha(56);
         painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), wash);
     }
+    if (static_cast<const VerseListModel *>(index.model())->item(index.row()).reading) {
+        // The verse being read aloud: a tint and a bar in the main colour.
+        QColor tint = Theme::kMain;
+        tint.setAlpha(48);
+        const QRectF row(option.rect.left(), y, option.rect.width(), c.verse.height());
+        painter->fillRect(row, tint);
+        painter->fillRect(QRectF(row.left(), row.top(), 4, row.height()), Theme::kMain);
+    }
     if (index.row() == m_hoveredRow) {
         painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), Theme::colors().hoverBand);
     }
@@ -258,6 +282,13 @@ VerseListView::VerseListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false); // the page shows through
+}
+
+void VerseListView::setReadingVerse(qint64 verse)
+{
+    const int row = m_model->setReadingVerse(verse);
+    if (row >= 0)
+        scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
 }
 
 void VerseListView::keepTopRow()

@@ -39,6 +39,7 @@ public:
         QString reference; // the verse reference string
         QList<Name> names;
         bool selected = false;
+        bool reading = false; // being read aloud
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -49,6 +50,8 @@ public:
     void setChapter(const QList<Verse> &verses, const QList<SectionTitle> &titles, const QList<NameSpan> &names,
                     const QString &shortName, qint64 chapter, const QStringList &selected);
     void setSelected(const QStringList &selected);
+    // Marks the verse being read aloud (0: none); its row, or -1.
+    int setReadingVerse(qint64 verse);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -171,6 +174,8 @@ public:
     void markVerses(qint64 first, qint64 last, int durationMs = kMarkDurationMs);
     bool isMarked(int row) const { return m_delegate->isMarked(m_model->index(row, 0)); }
     static constexpr int kMarkDurationMs = 4000;
+    // Marks the verse being read aloud (0: none) and keeps it in view.
+    void setReadingVerse(qint64 verse);
     // Lays out a new chapter now, scrolled to the given position.
     void layOutChapter(int scrolled);
     void doItemsLayout() override;

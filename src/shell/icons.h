@@ -28,6 +28,7 @@ inline constexpr char16_t kVolumeOff = 0xe04f;
 inline constexpr char16_t kImage = 0xe3f4;
 inline constexpr char16_t kBrokenImage = 0xe3ad;
 inline constexpr char16_t kMusicNote = 0xe405;
+inline constexpr char16_t kReadAloud = 0xe91f;   // record_voice_over
 
 // Registers the icon font (once); returns its family.
 QString fontFamily();
