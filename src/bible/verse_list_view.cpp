@@ -244,10 +244,10 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     if (static_cast<const VerseListModel *>(index.model())->item(index.row()).reading) {
         // The verse being read aloud: a tint and a bar in the main colour.
         QColor tint = Theme::kMain;
-        tint.setAlpha(48);
+        tint.setAlpha(56);
         const QRectF row(option.rect.left(), y, option.rect.width(), c.verse.height());
         painter->fillRect(row, tint);
-        painter->fillRect(QRectF(row.left(), row.top(), 4, row.height()), Theme::kMain);
+        painter->fillRect(QRectF(row.left() + 2, row.top(), 5, row.height()), Theme::kMain);
     }
     if (index.row() == m_hoveredRow) {
         painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), Theme::colors().hoverBand);
