@@ -242,12 +242,13 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), wash);
     }
     if (static_cast<const VerseListModel *>(index.model())->item(index.row()).reading) {
-        // The verse being read aloud: a tint and a bar in the main colour.
-        QColor tint = Theme::kMain;
+        // The verse being read aloud: a tint and a bar in the accent.
+        const QColor accent = Theme::colors().accent;
+        QColor tint = accent;
         tint.setAlpha(56);
         const QRectF row(option.rect.left(), y, option.rect.width(), c.verse.height());
         painter->fillRect(row, tint);
-        painter->fillRect(QRectF(row.left() + 2, row.top(), 5, row.height()), Theme::kMain);
+        painter->fillRect(QRectF(row.left() + 2, row.top(), 5, row.height()), accent);
     }
     if (index.row() == m_hoveredRow) {
         painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), Theme::colors().hoverBand);
