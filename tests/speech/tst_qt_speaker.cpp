@@ -140,6 +140,7 @@ private Q_SLOTS:
         settings.rate = 2.0;
         reading.setSettings(settings);
         QSignalSpy started(&speaker, &Speaker::started);
+        QSignalSpy verses(&reading, &ReadAloud::verseChanged);
         ReadingChapter chapter;
         chapter.name = QStringLiteral("创世记 1");
         chapter.verses = {{1, QStringLiteral("标题"), QStringLiteral("起初，　神创造天地。"), {}, {}},
@@ -149,9 +150,13 @@ private Q_SLOTS:
         reading.start(chapter, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         qInfo("time to first speech (engine open, reading started): %lld ms", clock.elapsed());
-        QTRY_COMPARE_WITH_TIMEOUT(reading.currentVerse(), 2, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(reading.state(), ReadAloud::State::Stopped, 15000);
+        // The title, then each verse, once.
         QCOMPARE(started.size(), 3);
+        QList<qint64> marked;
+        for (const QList<QVariant> &args : verses)
+            marked.append(args.first().toLongLong());
+        QCOMPARE(marked, (QList<qint64>{1, 2, 0}));
     }
 
     // Without a speech service to reach, the engine reports itself missing
