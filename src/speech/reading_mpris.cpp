@@ -27,8 +27,14 @@ bool ReadingMpris::isOffered() const
 void ReadingMpris::follow()
 {
     if (!m_reading->isActive()) {
-        delete m_service;
-        m_service = nullptr;
+        // A Stop from the desktop ends reading inside the service's own
+        // handler, which goes on to use the service: it goes once that
+        // call has returned, its name at once.
+        if (m_service) {
+            m_service->unregister();
+            m_service->deleteLater();
+            m_service = nullptr;
+        }
         return;
     }
     if (!m_service) {

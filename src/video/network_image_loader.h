@@ -53,6 +53,9 @@ public:
     // answer comes as loaded() or failed().
     void request(const QString &url);
 
+    // Whether a download, or the wait before its next try, is under way.
+    bool isBusy() const { return !m_running.isEmpty(); }
+
     QString diskCacheDirectory() const;
     // Drops the decoded pictures (tests, benchmarks); the disk cache stays.
     void clearMemory();

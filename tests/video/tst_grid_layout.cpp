@@ -15,6 +15,7 @@
 #include "video/catalogue_tile.h"
 #include "video/category_chips.h"
 #include "video/grid_geometry.h"
+#include "video/network_image_loader.h"
 #include "video/network_image_view.h"
 #include "video/tile_grid.h"
 #include "video/video_home.h"
@@ -147,6 +148,13 @@ private Q_SLOTS:
         m_stack->resize(600, 500);
         m_stack->show();
         LoadingOverlayController::hide();
+    }
+
+    // Covers from the closed port fail after their retries; a download still
+    // waiting to try again when the program ends would be reported as a leak.
+    void cleanupTestCase()
+    {
+        QTRY_VERIFY(!NetworkImageLoader::instance().isBusy());
     }
 
     void cleanup()
