@@ -15,8 +15,12 @@ QString reasonOfNetError(const NetError &error)
     case NetErrorKind::cancel:
         return QStringLiteral("请求已取消");
     case NetErrorKind::badResponse:
-        if (error.response() && error.response()->statusCode > 0)
+        // A success status with a body that cannot be read (or is too
+        // large) is no server error to name by its code.
+        if (error.response() && (error.response()->statusCode < 200 || error.response()->statusCode > 299))
             return QStringLiteral("服务器出错（HTTP %1）").arg(error.response()->statusCode);
+        if (error.response())
+            return QStringLiteral("服务器返回的数据无法读取");
         return QStringLiteral("服务器的回复无法读取");
     case NetErrorKind::general:
         break;

@@ -10,6 +10,7 @@
 
 #include "net/http/dio_util.h"
 #include "net/http/net_settings.h"
+#include "video/load_failure.h"
 
 #include "net_test_support.h"
 #include "test_http_server.h"
@@ -155,6 +156,35 @@ private Q_SLOTS:
 
         NetSettings::setDeadlineMs(NetSettings::kDeadlineMs);
         QVERIFY(NetTest::run(DioUtil::instance().request(QStringLiteral("GET"), next.baseUrl() + QStringLiteral("/next"))).ok());
+    }
+
+    // What the catalogue screens say of a reply they could not use: a
+    // success status with an unreadable or oversized body is no server
+    // error with a code.
+    void unusableRepliesAreNamedForWhatHappened_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("HTML for JSON") << 200 << QByteArray("<html>maintenance</html>") << QStringLiteral("服务器返回的数据无法读取");
+        QTest::newRow("a JSON array") << 200 << QByteArray("[1,2]") << QStringLiteral("服务器返回的数据无法读取");
+        QTest::newRow("over the body cap") << 200 << QByteArray(4096, ' ') + "{}" << QStringLiteral("服务器返回的数据无法读取");
+        QTest::newRow("an error status") << 503 << QByteArray("{}") << QStringLiteral("服务器出错（HTTP 503）");
+    }
+
+    void unusableRepliesAreNamedForWhatHappened()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        NetSettings::setMaxBodyBytes(2048);
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.on("/x", Answer::json(body, status));
+        const auto result = NetTest::run(DioUtil::instance().request(QStringLiteral("GET"), server.baseUrl() + QStringLiteral("/x")));
+        NetSettings::setMaxBodyBytes(NetSettings::kMaxBodyBytes);
+        QVERIFY(result.finished && result.netError);
+        QCOMPARE(LoadFailure::reasonOf(*result.netError), reason);
     }
 };
 

@@ -121,6 +121,21 @@ private Q_SLOTS:
             QCOMPARE(request.header("Cookie"), QByteArray("session=s1; visitor=v1"));
     }
 
+    // A cookie folder that cannot be made: requests go on, with cookies kept
+    // for the run, and the debug log says why.
+    void aCookieFolderThatCannotBeMadeFailsNothing()
+    {
+        QFile blocker(m_env.documentsDir()); // a file where the folder would go
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        setSession();
+        m_server->on("/echo", Answer::envelope(200));
+        QVERIFY(NetTest::run(get(url("/echo"))).ok());
+        QCOMPARE(m_server->requestsTo("/echo").value(0).header("Cookie"), QByteArray("session=s1; visitor=v1"));
+        QVERIFY(NetTest::LogCapture::lines().join(QLatin1Char('\n')).contains(QStringLiteral("cookies are not stored")));
+        QFile::remove(m_env.documentsDir());
+    }
+
     // A redirect to a name that cannot be resolved is a failure of that
     // request, not a lookup failure of the content host: no fail-over pass.
     void aRedirectToAnUnknownHostStartsNoFailover()

@@ -173,6 +173,8 @@ void PersistCookieJar::ensureLoaded() const
     if (m_loaded)
         return;
     m_loaded = true;
+    if (m_dir.isEmpty())
+        return; // in memory only
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return; // no file yet
@@ -184,6 +186,8 @@ void PersistCookieJar::ensureLoaded() const
 
 void PersistCookieJar::save()
 {
+    if (m_dir.isEmpty())
+        return; // in memory only
     m_dirty = true;
     if (m_writing.isRunning())
         return; // the running write's end starts the next one

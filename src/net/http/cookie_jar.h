@@ -46,6 +46,7 @@ public:
     // Origins by cookie (see identity()).
     using Origins = QHash<QString, QString>;
 
+    // An empty dir: cookies kept in memory only, never loaded or written.
     explicit PersistCookieJar(QString dir, QObject *parent = nullptr);
     ~PersistCookieJar() override;
 

@@ -244,22 +244,25 @@ QCoro::Task<PersistCookieJar *> DioUtil::_cookieJar()
     const QString documents = documentsOverride().isEmpty()
         ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
         : documentsOverride();
-    RequestOptions none;
-    if (documents.isEmpty())
-        throw NetError(NetErrorKind::general, none, std::nullopt, QStringLiteral("The documents folder is unknown."));
-    if (m_cookieDir.isEmpty())
+    if (m_cookieDir.isEmpty() && !documents.isEmpty())
         m_cookieDir = documents + QDir::separator() + QLatin1String("cookies");
     DebugLog::line(QStringLiteral("cookieDir"));
     DebugLog::line(m_cookieDir);
 
-    QDir dir(m_cookieDir);
-    if (!dir.exists()) {
-        if (!QDir().mkpath(m_cookieDir))
-            throw NetError(NetErrorKind::general, none, std::nullopt,
-                           QStringLiteral("Cannot create the cookie folder %1.").arg(m_cookieDir));
-        QFile::setPermissions(m_cookieDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Without a folder for the cookies, requests go on with cookies kept in
+    // memory for the run: no stored cookie is worth failing the catalogue.
+    QString jarDir = m_cookieDir;
+    if (jarDir.isEmpty()) {
+        DebugLog::line(QStringLiteral("cookie jar: the documents folder is unknown; cookies are not stored"));
+    } else if (!QDir(jarDir).exists()) {
+        if (QDir().mkpath(jarDir)) {
+            QFile::setPermissions(jarDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        } else {
+            DebugLog::line(QStringLiteral("cookie jar: cannot create %1; cookies are not stored").arg(jarDir));
+            jarDir.clear();
+        }
     }
-    m_cookieJar = new PersistCookieJar(m_cookieDir, this);
+    m_cookieJar = new PersistCookieJar(jarDir, this);
     QPointer<DioUtil> self(this);
     m_interceptors.append(std::make_shared<CookieManager>(m_cookieJar, [self](RequestOptions options) -> QCoro::Task<Response> {
         if (!self)

@@ -12,28 +12,47 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 const QString kVersionKey = QStringLiteral("versionFirstCategoryList");
 const QString kListKey = QStringLiteral("firstCategoryList");
 
+// A server is not trusted with the length of a list: no screen shows more
+// than limit entries (a page of items, the categories a column or a row of
+// chips can hold), so the rest is dropped before anything is built of it.
+QJsonArray within(QJsonArray array, qsizetype limit, const char *what)
+{
+    if (array.size() <= limit)
+        return array;
+    DebugLog::line(QStringLiteral("%1: %2 of %3 entries kept").arg(QLatin1String(what)).arg(limit).arg(array.size()));
+    QJsonArray kept;
+    for (qsizetype i = 0; i < limit; ++i)
+        kept.append(array.at(i));
+    return kept;
+}
+
 template<typename Record>
-QList<Record> recordsOf(const QJsonValue &data, const char *what)
+QList<Record> recordsOf(const QJsonValue &data, const char *what, qsizetype limit)
 {
     if (!data.isArray())
         throw JsonFormatError(QStringLiteral("%1: \"data\" is %2, not an array").arg(QLatin1String(what), JsonFields::typeName(data)));
     QList<Record> records;
-    for (const QJsonObject &object : JsonFields::objectsOf(data.toArray(), QLatin1String(what)))
+    for (const QJsonObject &object : JsonFields::objectsOf(within(data.toArray(), limit, what), QLatin1String(what)))
         records.append(Record::fromJson(object));
     return records;
 }
 
 QList<FirstCategoryModel> firstCategoriesOf(const QList<QJsonObject> &objects)
 {
+    if (objects.size() > MyRepository::kMaxCategories)
+        DebugLog::line(QStringLiteral("getFirstCategory: %1 of %2 entries kept").arg(MyRepository::kMaxCategories).arg(objects.size()));
     QList<FirstCategoryModel> list;
-    list.reserve(objects.size());
-    for (const QJsonObject &object : objects)
-        list.append(FirstCategoryModel::fromJson(object));
+    const qsizetype kept = std::min<qsizetype>(objects.size(), MyRepository::kMaxCategories);
+    list.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        list.append(FirstCategoryModel::fromJson(objects.at(i)));
     return list;
 }
 
@@ -137,14 +156,14 @@ QCoro::Task<QList<FirstCategoryModel>> MyRepository::getFirstCategory()
         DebugLog::line(QStringLiteral("load local data"));
         const QVariant storedList = co_await Utils::spReadData(kListKey);
         const auto stored = storedFirstCategories(storedList);
-        if (stored) {
-            if (!stored->isEmpty())
-                DebugLog::line(DebugLog::textOf(QVariant::fromValue(stored->first().toJson())));
+        if (stored && !stored->isEmpty()) {
+            DebugLog::line(DebugLog::textOf(QVariant::fromValue(stored->first().toJson())));
             co_return *stored;
         }
-        // Same version but nothing readable stored (a first start against a
-        // service at version 0, or a damaged store): the reply's list serves,
-        // and is stored below, rather than failing the screen.
+        // Same version but nothing usable stored (a first start against a
+        // service at version 0, a damaged store, or an empty list that
+        // nothing would ever repair): the reply's list serves, and is stored
+        // below, rather than failing or emptying the screen.
     }
 
     const QList<FirstCategoryModel> list = firstCategoriesOf(comData.body);
@@ -165,7 +184,7 @@ QCoro::Task<QList<SecondCategoryModel>> MyRepository::getSecondCatagory(qint64 a
                                                                aidParameters(aid));
     if (resp.code != 200)
         co_return {};
-    co_return recordsOf<SecondCategoryModel>(resp.data, "getSecondCatagory");
+    co_return recordsOf<SecondCategoryModel>(resp.data, "getSecondCatagory", kMaxCategories);
 }
 
 QCoro::Task<QList<NewVideoListModel>> MyRepository::getCatagoryDataById(qint64 aid, qint64 bid, qint64 page)
@@ -175,7 +194,7 @@ QCoro::Task<QList<NewVideoListModel>> MyRepository::getCatagoryDataById(qint64 a
                                                                itemParameters(bid, page));
     if (resp.code != 200)
         co_return {};
-    co_return recordsOf<NewVideoListModel>(resp.data, "getCatagoryDataById");
+    co_return recordsOf<NewVideoListModel>(resp.data, "getCatagoryDataById", kPageSize);
 }
 
 QCoro::Task<QList<NewVideoListModel>> MyRepository::getHomePageSearch(QString key, qint64 page)
@@ -185,7 +204,7 @@ QCoro::Task<QList<NewVideoListModel>> MyRepository::getHomePageSearch(QString ke
     DebugLog::line(QStringLiteral("getHomePageSearch ") + resp.toString());
     if (resp.code != 200 || JsonFields::isAbsent(resp.data))
         co_return {};
-    co_return recordsOf<NewVideoListModel>(resp.data, "getHomePageSearch");
+    co_return recordsOf<NewVideoListModel>(resp.data, "getHomePageSearch", kPageSize);
 }
 
 QCoro::Task<std::optional<SingleVideoDetailModel>> MyRepository::getSingleVideoDetailNew(std::optional<qint64> listId)

@@ -21,6 +21,8 @@ class MyRepository
 {
 public:
     static constexpr qint64 kPageSize = 30;
+    // The most categories of either level taken from a reply (and stored).
+    static constexpr qint64 kMaxCategories = 200;
 
     // The cached first-level list: the stored list while the service reports
     // the stored version, else the reply's list, which is then stored.
