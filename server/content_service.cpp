@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content_service.h"
 
+#include "head_deadline.h"
+
 #include "byte_range.h"
 #include "catalogue.h"
 #include "pages.h"
@@ -34,6 +36,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -302,6 +305,13 @@ unsigned connectionLimit()
     return unsigned(std::min<rlim_t>(kMaxConnections, limit.rlim_cur - kReservedDescriptors));
 }
 
+// What one client address may hold of the connections: enough for a browser,
+// a proxy in front of the service or a load test (wrk's 100), never all.
+unsigned perAddressLimit(unsigned connections)
+{
+    return std::max(8u, connections / 8);
+}
+
 } // namespace
 
 class ContentService::Private
@@ -344,10 +354,15 @@ public:
     static MHD_Result onRequest(void *cls, MHD_Connection *connection, const char *url,
                                 const char *method, const char *version, const char *uploadData,
                                 size_t *uploadDataSize, void **context);
+    static void onConnection(void *cls, MHD_Connection *connection, void **socketContext,
+                             MHD_ConnectionNotificationCode code);
+    // The connection's head-deadline watch (see HeadDeadline).
+    static void *watchOf(MHD_Connection *connection);
 
     MHD_Daemon *daemon = nullptr;
     quint16 port = 0;
     ServiceOptions options;
+    std::unique_ptr<HeadDeadline> headDeadline;
 
 private:
     using Handler = Answer (Private::*)(const Call &);
@@ -388,10 +403,30 @@ void *ContentService::Private::beginRequest(void *, const char *uri, MHD_Connect
     return new PendingRequest{QByteArray(uri), 0, false};
 }
 
-void ContentService::Private::endRequest(void *, MHD_Connection *, void **context, MHD_RequestTerminationCode)
+void ContentService::Private::endRequest(void *, MHD_Connection *connection, void **context, MHD_RequestTerminationCode)
 {
     delete static_cast<PendingRequest *>(*context);
     *context = nullptr;
+    HeadDeadline::answerEnded(watchOf(connection));
+}
+
+void *ContentService::Private::watchOf(MHD_Connection *connection)
+{
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? info->socket_context : nullptr;
+}
+
+void ContentService::Private::onConnection(void *cls, MHD_Connection *connection, void **socketContext,
+                                           MHD_ConnectionNotificationCode code)
+{
+    auto *self = static_cast<Private *>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info)
+            self->headDeadline->started(info->connect_fd, socketContext);
+    } else {
+        self->headDeadline->closed(socketContext);
+    }
 }
 
 MHD_Result ContentService::Private::onRequest(void *cls, MHD_Connection *connection, const char *url,
@@ -406,6 +441,7 @@ MHD_Result ContentService::Private::onRequest(void *cls, MHD_Connection *connect
     }
     if (!request->headChecked) {
         request->headChecked = true;
+        HeadDeadline::headComplete(watchOf(connection));
         if (std::optional<Answer> refused = self->refusal(connection, *request))
             return self->send(connection, std::move(*refused), true);
         // The answer goes once the whole request is in: answering earlier
@@ -758,18 +794,25 @@ quint16 ContentService::listen(const QHostAddress &address, quint16 port)
         ipv4->sin_addr.s_addr = htonl(address.toIPv4Address());
     }
     const auto handler = &Private::onRequest;
+    d->headDeadline = std::make_unique<HeadDeadline>(std::max(1, d->options.headTimeoutSeconds));
+    const unsigned connections = connectionLimit();
     d->daemon = MHD_start_daemon(
             flags, port, nullptr, nullptr, handler, d.get(),
             MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&storage),
             MHD_OPTION_CONNECTION_TIMEOUT, unsigned(std::max(1, d->options.idleTimeoutSeconds)),
             MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-            MHD_OPTION_CONNECTION_LIMIT, connectionLimit(),
+            MHD_OPTION_CONNECTION_LIMIT, connections,
+            // One address cannot take every slot: the others keep being answered.
+            MHD_OPTION_PER_IP_CONNECTION_LIMIT, perAddressLimit(connections),
+            MHD_OPTION_NOTIFY_CONNECTION, &Private::onConnection, d.get(),
             MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
             MHD_OPTION_URI_LOG_CALLBACK, &Private::beginRequest, d.get(),
             MHD_OPTION_NOTIFY_COMPLETED, &Private::endRequest, d.get(),
             MHD_OPTION_END);
-    if (!d->daemon)
+    if (!d->daemon) {
+        d->headDeadline.reset();
         return 0;
+    }
     const MHD_DaemonInfo *info = MHD_get_daemon_info(d->daemon, MHD_DAEMON_INFO_BIND_PORT);
     d->port = info ? info->port : 0;
     if (d->port == 0) {

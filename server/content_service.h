@@ -16,6 +16,7 @@ struct ServiceOptions
     QString hostListUrl;                             // set: the base URL that /host.json names
     bool debugLog = false;                           // keep /debug/requests, the log of recent requests
     int idleTimeoutSeconds = 60;                     // a connection silent this long is closed
+    int headTimeoutSeconds = 10;                     // a request head not in by then closes its connection
 };
 
 // The HTTP face of the local content service: the catalogue endpoints, the

@@ -99,11 +99,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption idleTimeoutOption(QStringLiteral("idle-timeout"),
             QStringLiteral("Close a connection after this many silent seconds (default 60)."),
             QStringLiteral("S"), QStringLiteral("60"));
+    const QCommandLineOption headTimeoutOption(QStringLiteral("head-timeout"),
+            QStringLiteral("Close a connection whose request head is not in after this many seconds (default 10)."),
+            QStringLiteral("S"), QStringLiteral("10"));
     const QCommandLineOption seedOnlyOption(QStringLiteral("seed-only"),
             QStringLiteral("Seed the data folder and exit without listening."));
     parser.addOptions({portOption, dataDirOption, noticeOption, appcastVersionOption,
                        categoryVersionOption, hostListUrlOption, debugLogOption, idleTimeoutOption,
-                       seedOnlyOption});
+                       headTimeoutOption, seedOnlyOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser, parser.errorText());
@@ -132,6 +135,9 @@ int main(int argc, char *argv[])
     options.idleTimeoutSeconds = parser.value(idleTimeoutOption).toInt(&ok);
     if (!ok || options.idleTimeoutSeconds < 1)
         return usageError(parser, QStringLiteral("bad idle time-out: %1").arg(parser.value(idleTimeoutOption)));
+    options.headTimeoutSeconds = parser.value(headTimeoutOption).toInt(&ok);
+    if (!ok || options.headTimeoutSeconds < 1)
+        return usageError(parser, QStringLiteral("bad head time-out: %1").arg(parser.value(headTimeoutOption)));
     options.debugLog = parser.isSet(debugLogOption);
     options.notice = parser.value(noticeOption);
     options.hostListUrl = parser.value(hostListUrlOption);

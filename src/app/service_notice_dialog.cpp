@@ -2,6 +2,7 @@
 #include "service_notice_dialog.h"
 
 #include "shell/navigator_util.h"
+#include "shell/text_breaks.h"
 #include "shell/theme.h"
 
 #include <QFrame>
@@ -55,7 +56,7 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText); // before the text: it comes from the network
-    m_title->setText(title);
+    m_title->setText(TextBreaks::breakable(title)); // wraps within the card
     m_title->setContentsMargins(16, 20, 16, 20);
     column->addWidget(m_title);
     auto *line = hairline();

@@ -15,5 +15,7 @@ public:
     explicit IntroView(QWidget *parent = nullptr);
 
     // The record's body as HTML, or "暂无介绍" as plain text when absent.
+    // At most kMaxTextChars of its text are shown.
     void setBody(const std::optional<QString> &html);
+    static constexpr int kMaxTextChars = 32 * 1024;
 };

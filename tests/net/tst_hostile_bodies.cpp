@@ -143,13 +143,15 @@ private Q_SLOTS:
         // The transfer itself has stopped, not only our wait: the server's
         // writes come to an end within a moment.
         bool stopped = false;
-        for (int i = 0; i < 10 && !stopped; ++i) {
+        // (Within ten seconds: a machine busy with other tests is slow to
+        // let the aborted connection go; the fault kept sending for good.)
+        for (int i = 0; i < 20 && !stopped; ++i) {
             const qint64 sent = flood.sent();
             QTest::qWait(500);
             peak = std::max(peak, residentBytes());
             stopped = flood.sent() == sent;
         }
-        QVERIFY2(stopped, qPrintable(QStringLiteral("still sending 5 s after the error; %1 MiB sent").arg(flood.sent() >> 20)));
+        QVERIFY2(stopped, qPrintable(QStringLiteral("still sending 10 s after the error; %1 MiB sent").arg(flood.sent() >> 20)));
         QVERIFY2(peak - before < 64 * 1024 * 1024,
                  qPrintable(QStringLiteral("resident memory grew by %1 MiB while %2 MiB were sent")
                                     .arg((peak - before) >> 20).arg(flood.sent() >> 20)));

@@ -314,9 +314,12 @@ private Q_SLOTS:
         QCOMPARE(openFilesLimit(pid), 256);
         const qsizetype idleDescriptors = openDescriptors(pid);
 
+        // From many addresses: one address alone may hold only a share of
+        // the connections.
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (int i = 0; i < kIdleSockets; ++i) {
             idle.push_back(std::make_unique<QTcpSocket>());
+            QVERIFY(idle.back()->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i % 50))));
             idle.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(service.port));
         }
         // The service holds as many of them as its limit allows.

@@ -60,7 +60,7 @@ constexpr RecordFields<M5, 6> kQasFields{{
     {"id", &M5::id},
     {"vid", &M5::vid},
     {"title", &M5::title},
-    {"body", &M5::body},
+    {"body", &M5::body, -1, kMaxHtmlChars},
     {"answered", &M5::answered},
     {"createTime", &M5::createTime},
 }};
@@ -84,7 +84,7 @@ constexpr RecordFields<M6, 19> kDetailFields{{
     {"links", &M6::links},
     {"readCount", &M6::readCount},
     {"suspends", &M6::suspends},
-    {"body", &M6::body},
+    {"body", &M6::body, -1, kMaxHtmlChars},
     {"fragments", &M6::fragments},
 }};
 constexpr const char *kQasKey = "qas";

@@ -11,6 +11,10 @@
 #include <type_traits>
 #include <variant>
 
+// Bounds of a text field from the network, in UTF-16 units.
+inline constexpr qsizetype kMaxTextChars = 4096;
+inline constexpr qsizetype kMaxHtmlChars = 256 * 1024;
+
 // A record's table of JSON keys: each key once, with the member it fills.
 // fromJson reads and toJson writes through the same table, so a key can
 // neither be misspelt on one side nor forgotten on the other.
@@ -25,6 +29,10 @@ struct RecordField
     // Where the field comes among the reads when that differs from its place
     // in the table (the first wrong field read is the one an error names).
     int readRank = -1;
+    // A longer text is cut here: no title, name or address of ours needs
+    // more, and a screen laying out megabytes of one freezes. HTML bodies
+    // have a larger bound of their own (kMaxHtmlChars).
+    qsizetype maxChars = kMaxTextChars;
 };
 
 template <typename Record, std::size_t N>
@@ -45,8 +53,11 @@ void readFields(Record &record, const QJsonObject &json, const RecordFields<Reco
                 using Value = typename std::remove_reference_t<decltype(record.*member)>::value_type;
                 if constexpr (std::is_same_v<Value, qint64>)
                     record.*member = JsonFields::integer(json, key, name);
-                else
+                else {
                     record.*member = JsonFields::text(json, key, name);
+                    if (record.*member && (record.*member)->size() > fields[i].maxChars)
+                        (record.*member)->truncate(fields[i].maxChars);
+                }
             },
             fields[i].member);
     }
