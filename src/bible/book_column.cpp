@@ -43,7 +43,7 @@ public:
         const Entry &e = m_entries[index.row()];
         if (role == Qt::DisplayRole)
             return e.shortName;
-        if (role == Qt::ToolTipRole)
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
             return e.fullName;
         if (role == Qt::UserRole)
             return e.index;
@@ -198,6 +198,7 @@ BookColumn::BookColumn(const QString &heading, bool newTestament, QWidget *paren
     m_list->setItemDelegate(m_delegate);
     // Reached by Tab; a click opens the book and leaves the focus where it was.
     m_list->setFocusPolicy(Qt::TabFocus);
+    m_list->setAccessibleName(heading);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);

@@ -3,6 +3,7 @@
 
 #include "shell/theme.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -262,7 +263,18 @@ bool ChapterGridArea::moveCursor(int key)
         return false;
     }
     revealCell(m_grid->cursorCell());
+    announceCursor();
     return true;
+}
+
+void ChapterGridArea::announceCursor()
+{
+    // The cell under the cursor takes the focus, for a screen reader.
+    if (!QAccessible::isActive() || !hasFocus() || m_grid->count() == 0)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(m_grid->cursorCell());
+    QAccessible::updateAccessibility(&event);
 }
 
 void ChapterGridArea::keyPressEvent(QKeyEvent *event)
@@ -294,6 +306,7 @@ void ChapterGridArea::focusInEvent(QFocusEvent *event)
     m_grid->setCursorShown(true);
     revealCell(m_grid->cursorCell());
     QScrollArea::focusInEvent(event);
+    announceCursor();
 }
 
 void ChapterGridArea::focusOutEvent(QFocusEvent *event)

@@ -86,6 +86,7 @@ protected:
 private:
     // Moves the keyboard cursor for an arrow, Home or End key; whether the key was one.
     bool moveCursor(int key);
+    void announceCursor();
 
     ChapterGrid *m_grid;
     int m_cap = QWIDGETSIZE_MAX;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reader_body.h"
 
+#include "bible/reader_accessibility.h"
+
 #include "bible/bible_home_page_state.h"
 #include "bible/book_column.h"
 #include "bible/chapter_grid.h"
@@ -54,6 +56,7 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     , m_previous(new StepButton(UiTexts::text(UiText::PreviousChapter, ScriptChoice::kDefault)))
     , m_next(new StepButton(UiTexts::text(UiText::NextChapter, ScriptChoice::kDefault)))
 {
+    ReaderAccessibility::install();
     setAttribute(Qt::WA_Hover);
 
     auto *row = new QHBoxLayout(this);
@@ -163,6 +166,11 @@ void ReaderBody::showChapter()
     m_verses->resetChapter();
     m_verses->verseModel()->setChapter(s.verseList(), s.titleList(), s.nameSpanList(), s.shortNameOf(s.shownVolumeSN()),
                                        s.shownChapterSN(), s.selectedVerses());
+    // The window tells a screen reader which chapter it shows.
+    if (QWidget *top = window(); top && top != this) {
+        const QString book = s.bookList().value(int(s.shownVolumeSN() - 1)).fullName;
+        top->setAccessibleDescription(QStringLiteral("%1 第 %2 章").arg(book).arg(s.shownChapterSN()));
+    }
     // Laid out now, so that the scroll position carries over; a list not
     // shown yet has no width to lay out at and does it when it is shown.
     if (!m_verses->isVisible())

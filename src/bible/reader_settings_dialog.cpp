@@ -48,6 +48,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     , m_resume(new QCheckBox(UiTexts::text(UiText::ResumeReading, script)))
 {
     setObjectName(QStringLiteral("readerSettings"));
+    setAccessibleName(UiTexts::text(UiText::Settings, script));
     Theme::wearStyleSheet(this);
     // A press beside the card or Escape counts as the close button.
     setVeilColor(Theme::kModalVeil);
@@ -84,6 +85,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setTickInterval(1);
+    m_slider->setAccessibleName(UiTexts::text(UiText::FontSizeLabel, script).remove(QChar(0xFF1A)));
     m_slider->setValue(qBound(int(kMinSize), qRound(fontSize), int(kMaxSize)));
     m_sample->setAlignment(Qt::AlignCenter);
     blockLayout->addWidget(m_label);
@@ -148,6 +150,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     m_close->setFixedSize(22, 22);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(UiTexts::text(UiText::Close, script));
+    m_close->setAccessibleName(UiTexts::text(UiText::Close, script));
     m_close->move(kCardWidth - 22 - 6, 6);
     m_close->raise();
 

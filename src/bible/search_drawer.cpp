@@ -32,6 +32,7 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     , m_scopes(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("searchDrawer"));
+    setAccessibleName(QStringLiteral("搜索"));
     // The toolkit's usual end drawer: 304 wide, leaving at least 56 of the
     // screen beside it.
     setPanelWidth(kPanelWidth, 56);
@@ -61,8 +62,10 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
     m_magnifier->setAutoRaise(true);
     m_magnifier->setCursor(Qt::PointingHandCursor);
     m_magnifier->setToolTip(UiTexts::text(UiText::Search, ScriptChoice::kDefault));
+    m_magnifier->setAccessibleName(UiTexts::text(UiText::Search, ScriptChoice::kDefault));
     row->addWidget(m_magnifier);
     m_box->setPlaceholderText(UiTexts::text(UiText::SearchHint, ScriptChoice::kDefault));
+    m_box->setAccessibleName(UiTexts::text(UiText::SearchHint, ScriptChoice::kDefault));
     m_box->setFrame(false);
     row->addWidget(m_box, 1);
     column->addSpacing(10);

@@ -3,6 +3,7 @@
 
 #include "shell/theme.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace {
@@ -27,6 +28,11 @@ void StepButton::setLeads(bool leads)
         return;
     m_leads = leads;
     update();
+    // Reported disabled where it leads nowhere: a screen reader hears the change.
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize StepButton::sizeHint() const

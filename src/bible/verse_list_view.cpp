@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "verse_list_view.h"
 
+#include "bible/reader_accessibility.h"
+
 #include "shell/theme.h"
 #include "shell/scroll_animation.h"
 #include "bible/verse_selection.h"
@@ -110,6 +112,20 @@ QVariant VerseListModel::data(const QModelIndex &index, int role) const
         return it.text;
     case Qt::ToolTipRole:
         return {};
+    case Qt::AccessibleTextRole: {
+        // "第 16 节，「…」", after the section title and before the names in it.
+        const QString lection = it.text.mid(it.text.indexOf(QLatin1Char(' ')) + 1);
+        const qsizetype offset = it.text.size() - lection.size();
+        QStringList persons;
+        QStringList places;
+        for (const Name &name : it.names) {
+            QStringList &list = name.kind == Name::Place ? places : persons;
+            const QString text = it.text.mid(name.start, name.length);
+            if (name.start >= offset && !list.contains(text))
+                list.append(text);
+        }
+        return ReaderAccessibility::verseName(it.title, it.text, persons, places);
+    }
     case Qt::UserRole:
         return it.reference;
     default:
@@ -283,6 +299,22 @@ VerseListView::VerseListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false); // the page shows through
+    setAccessibleName(QStringLiteral("经文"));
+    // The selected verses are the view's selection too, which is what a
+    // screen reader reads as an item's selected state (the view draws its
+    // own red; the toolkit's selection is never painted).
+    connect(m_model, &QAbstractItemModel::modelReset, this, &VerseListView::mirrorSelection);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &VerseListView::mirrorSelection);
+}
+
+void VerseListView::mirrorSelection()
+{
+    QItemSelection selection;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->item(row).selected)
+            selection.select(m_model->index(row), m_model->index(row));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void VerseListView::setReadingVerse(qint64 verse)

@@ -199,6 +199,7 @@ protected:
 
 private:
     int verseRowAt(const QPoint &pos) const;
+    void mirrorSelection();
     void setHovered(int row);
     void applyPendingTop();
     int rowOfVerse(qint64 verse) const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay.h"
 
+#include "shell/shell_accessibility.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +10,7 @@
 Overlay::Overlay(QWidget *parent)
     : QWidget(parent)
 {
+    ShellAccessibility::install();
     setGeometry(parent->rect());
     parent->installEventFilter(this);
 }

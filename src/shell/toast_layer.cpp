@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toast_layer.h"
 
+#include "shell/shell_accessibility.h"
+
 #include "shell/theme.h"
 #include "shell/toast.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QAccessible>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -27,6 +30,7 @@ QEasingCurve easeIn()
 ToastLayer::ToastLayer(QWidget *window)
     : QWidget(window)
 {
+    ShellAccessibility::install();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(window->rect());
@@ -65,6 +69,9 @@ void ToastLayer::showToast(const QString &text)
     bubble->show();
     placeAll();
     raise();
+    // Announced by a screen reader as it appears.
+    QAccessibleEvent alert(bubble, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 
     auto *fadeIn = new QPropertyAnimation(opacity, "opacity", bubble);
     fadeIn->setDuration(kFadeMs);

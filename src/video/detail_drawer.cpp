@@ -21,6 +21,7 @@ DetailDrawer::DetailDrawer(QWidget *parent)
     , m_intro(new IntroView(m_pages))
 {
     setObjectName(QStringLiteral("detailDrawer"));
+    setAccessibleName(QStringLiteral("选集"));
     setEscapeKey(EscapeKey::PassedOn);
     setPanelWidth(kWidth);
     panel()->setObjectName(QStringLiteral("drawerPanel"));

@@ -63,6 +63,7 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
     m_back->setFocusPolicy(Qt::NoFocus);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setToolTip(QStringLiteral("返回"));
+    m_back->setAccessibleName(QStringLiteral("返回"));
     bar->setLeading(m_back);
     connect(m_back, &QToolButton::clicked, this, &Page::backRequested);
 

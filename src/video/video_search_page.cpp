@@ -78,10 +78,12 @@ QWidget *VideoSearchPage::_buildTitleWidget()
     m_searchIcon->setAutoRaise(true);
     m_searchIcon->setCursor(Qt::PointingHandCursor);
     m_searchIcon->setFocusPolicy(Qt::NoFocus);
+    m_searchIcon->setAccessibleName(QStringLiteral("搜索"));
 
     m_field = new QLineEdit(box);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setPlaceholderText(QStringLiteral("请输入关键词"));
+    m_field->setAccessibleName(QStringLiteral("搜索视频"));
     m_field->setFrame(false);
 
     row->addWidget(m_searchIcon);

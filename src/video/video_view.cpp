@@ -54,12 +54,14 @@ VideoView::VideoView(Player *player, QWidget *parent)
     m_forward10 = controlButton(Icons::kForward10, QStringLiteral("前进10秒"), bar);
     m_seek = new QSlider(Qt::Horizontal, bar);
     m_seek->setObjectName(QStringLiteral("seekBar"));
+    m_seek->setAccessibleName(QStringLiteral("播放进度"));
     m_seek->setFocusPolicy(Qt::NoFocus);
     m_seek->setRange(0, 0);
     m_time = new QLabel(clockText(0) + QStringLiteral(" / ") + clockText(0), bar);
     m_mute = controlButton(Icons::kVolumeUp, QStringLiteral("音量"), bar);
     m_volume = new QSlider(Qt::Horizontal, bar);
     m_volume->setObjectName(QStringLiteral("volumeSlider"));
+    m_volume->setAccessibleName(QStringLiteral("音量大小"));
     m_volume->setFocusPolicy(Qt::NoFocus);
     m_volume->setRange(0, 100);
     m_volume->setValue(player->volume());
