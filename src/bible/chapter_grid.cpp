@@ -270,7 +270,7 @@ bool ChapterGridArea::moveCursor(int key)
 void ChapterGridArea::announceCursor()
 {
     // The cell under the cursor takes the focus, for a screen reader.
-    if (!QAccessible::isActive() || !hasFocus() || m_grid->count() == 0)
+    if (!hasFocus() || m_grid->count() == 0)
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(m_grid->cursorCell());

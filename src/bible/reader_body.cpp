@@ -106,6 +106,12 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     connect(m_previous, &QPushButton::clicked, this, &ReaderBody::previousClicked);
     connect(m_next, &QPushButton::clicked, this, &ReaderBody::nextClicked);
+    connect(m_verses, &VerseListView::versePicked, this, [this](int row, bool multi) {
+        // As a click, with Ctrl+Space as a click with Control held.
+        m_state->setMultiSelectMode(multi);
+        Q_EMIT verseClicked(m_verses->verseModel()->item(row).reference);
+        m_state->setMultiSelectMode(false);
+    });
     connect(m_verses, &VerseListView::verseClicked, this, [this](int row) {
         Q_EMIT verseClicked(m_verses->verseModel()->item(row).reference);
     });
@@ -234,10 +240,12 @@ bool ReaderBody::readingKey(QKeyEvent *event)
         Q_EMIT nextClicked();
         break;
     case Action::LineUp:
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
     case Action::LineDown:
-        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        // In the verses ↑/↓ go verse by verse; elsewhere they scroll a line.
+        if (m_verses->hasFocus() && m_verses->stepCurrentVerse(action == Action::LineUp ? -1 : 1))
+            break;
+        bar->triggerAction(action == Action::LineUp ? QAbstractSlider::SliderSingleStepSub
+                                                    : QAbstractSlider::SliderSingleStepAdd);
         break;
     case Action::PageUp:
     case Action::ScreenUp:

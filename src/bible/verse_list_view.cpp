@@ -366,6 +366,7 @@ void VerseListView::markVerses(qint64 first, qint64 last, int durationMs)
 
 void VerseListView::resetChapter()
 {
+    m_currentVerse = -1; // a new chapter starts again from the verse in view
     if (m_markTimer && m_markTimer->isActive())
         markVerses(0, 0, 0);
     m_delegate->clearCache();
@@ -540,7 +541,45 @@ void VerseListView::keyPressEvent(QKeyEvent *event)
         m_keyboardInUse = true;
         viewport()->update();
     }
+    // The current verse is picked by Enter, by Space once ↑/↓ chose it (Space
+    // pages the text until then) and by Ctrl+Space for several.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool space = event->key() == Qt::Key_Space;
+    if (m_currentVerse >= 0 && m_currentVerse < m_model->rowCount()
+        && ((held == Qt::NoModifier && (enter || space)) || (held == Qt::ControlModifier && space))) {
+        event->accept();
+        Q_EMIT versePicked(m_currentVerse, held == Qt::ControlModifier);
+        return;
+    }
     event->ignore(); // for the reader's key listener
+}
+
+bool VerseListView::stepCurrentVerse(int step)
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return false;
+    int row = m_currentVerse;
+    if (row < 0 || row >= rows) {
+        // From the verse at the top of the view.
+        // The first ↓ takes the first verse shown whole, the first ↑ the
+        // one above it.
+        const QModelIndex top = indexAt(QPoint(VerseDelegate::kSidePadding, 1));
+        row = top.isValid() ? top.row() : 0;
+        const bool cut = top.isValid() && visualRect(top).top() < 0;
+        row = step > 0 ? (cut ? row + 1 : row) : (cut ? row : row - 1);
+    } else {
+        row += step;
+    }
+    row = qBound(0, row, rows - 1);
+    m_currentVerse = row;
+    const QModelIndex index = m_model->index(row);
+    scrollTo(index, QAbstractItemView::PositionAtTop);
+    // The toolkit tells a screen reader of the new current item.
+    setCurrentIndex(index);
+    viewport()->update();
+    return true;
 }
 
 void VerseListView::focusInEvent(QFocusEvent *event)
@@ -573,6 +612,12 @@ void VerseListView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::colors().focusRing, 2));
     painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 4, 4);
+    if (m_currentVerse >= 0 && m_currentVerse < m_model->rowCount()) {
+        // The current verse: a ring round its text.
+        const QModelIndex index = m_model->index(m_currentVerse);
+        const QRect verse = m_delegate->verseRect(visualRect(index), index).adjusted(3, 0, -3, 0);
+        painter.drawRoundedRect(QRectF(verse).adjusted(1, 1, -1, -1), 3, 3);
+    }
 }
 
 void VerseListView::animateToTop(int durationMs)

@@ -180,9 +180,18 @@ public:
     void layOutChapter(int scrolled);
     void doItemsLayout() override;
     bool focusFrameShown() const { return hasFocus() && m_keyboardInUse; }
+    // The verse the keyboard is on (↑/↓ while the list has the focus): -1
+    // until a key has chosen one. It shows with a ring and is what Space,
+    // Enter and Ctrl+Space pick.
+    int currentVerse() const { return m_currentVerse; }
+    // Moves the current verse by step (starting from the first verse in
+    // view) and scrolls it to the top; false when the list has no verses.
+    bool stepCurrentVerse(int step);
 
 Q_SIGNALS:
     void verseClicked(int row);
+    // Space or Enter (multi false) and Ctrl+Space (multi true) on the current verse.
+    void versePicked(int row, bool multi);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -200,6 +209,7 @@ protected:
 private:
     int verseRowAt(const QPoint &pos) const;
     void mirrorSelection();
+    int m_currentVerse = -1;
     void setHovered(int row);
     void applyPendingTop();
     int rowOfVerse(qint64 verse) const;
