@@ -101,4 +101,24 @@ RowList toRows(const QList<SearchHit> &hits)
     return rows;
 }
 
+QString debugText(const QList<SearchHit> &hits)
+{
+    qsizetype size = 2;
+    for (const SearchHit &hit : hits)
+        size += hit.lection.size() + 64;
+    QString text;
+    text.reserve(size);
+    text += QLatin1Char('[');
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        const SearchHit &hit = hits[i];
+        if (i > 0)
+            text += QLatin1String(", ");
+        text += QLatin1String("{VolumeSN: ") + QString::number(hit.volumeSN) + QLatin1String(", ChapterSN: ")
+            + QString::number(hit.chapterSN) + QLatin1String(", VerseSN: ") + QString::number(hit.verseSN)
+            + QLatin1String(", Lection: ") + hit.lection + QLatin1Char('}');
+    }
+    text += QLatin1Char(']');
+    return text;
+}
+
 } // namespace BibleRows

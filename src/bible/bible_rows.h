@@ -73,6 +73,11 @@ RowList toRows(const QList<Verse> &verses);
 RowList toRows(const QList<SectionTitle> &titles);
 RowList toRows(const QList<SearchHit> &hits);
 
+// The search rows as DebugLog::textOf(debugValue(hits)) writes them, made
+// straight from the rows (a megabyte of text for the commonest keywords,
+// without a map per row on the way).
+QString debugText(const QList<SearchHit> &hits);
+
 // A list in the form the debug lines write.
 template<typename Row>
 QVariant debugValue(const QList<Row> &rows)

@@ -85,14 +85,16 @@ void ReaderSearch::setHighlights(const QStringList &texts)
 
 namespace {
 
-// What a search's job hands back: the rows, and the debug line made from
-// them (a megabyte of text for the commonest keywords), both made off the
-// GUI thread.
+// What a search's job hands back: the verses found and the forms to mark.
+// Only these few allocations are made on the worker: the rows (thousands of
+// strings) and their debug line are made on the GUI thread, which frees
+// them too. Made on the global pool's threads, whose threads come and go,
+// they spread over one malloc arena per thread, and each arena kept the
+// pages of its largest result: tens of MiB over a long session.
 struct Found
 {
+    VerseTexts::Matches matches;
     QStringList marked;
-    QList<SearchHit> hits;
-    QString debugLine;
 };
 
 } // namespace
@@ -126,10 +128,9 @@ QCoro::Task<> ReaderSearch::searchAgain()
 
     auto found = std::make_shared<Found>();
     QFuture<void> job = m_jobs->run([found, texts, keywords, script] {
-        const SearchQuery::Outcome outcome = SearchQuery::runAll(keywords, *texts, script);
-        found->marked = outcome.marked;
-        found->hits = texts->hits(outcome.matches);
-        found->debugLine = QStringLiteral("searchVerseList= ") + DebugLog::textOf(BibleRows::debugValue(found->hits));
+        SearchQuery::Outcome outcome = SearchQuery::runAll(keywords, *texts, script);
+        found->matches = std::move(outcome.matches);
+        found->marked = std::move(outcome.marked);
     });
     co_await job;
     // A later search owns the highlight table and the results; after a
@@ -142,8 +143,8 @@ QCoro::Task<> ReaderSearch::searchAgain()
         || !std::equal(found->marked.begin(), found->marked.end(), m_highlightWords.begin(),
                        [](const QString &text, const auto &entry) { return text == entry.first; }))
         setHighlights(found->marked);
-    m_searchVerseList = std::move(found->hits);
-    DebugLog::line(found->debugLine);
+    m_searchVerseList = texts->hits(found->matches);
+    DebugLog::line(QStringLiteral("searchVerseList= ") + BibleRows::debugText(m_searchVerseList));
     Q_EMIT searchResultsChanged();
 }
 

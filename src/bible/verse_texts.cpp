@@ -169,10 +169,12 @@ VerseTexts::Matches VerseTexts::findLiteral(const QString &form) const
     // its verse means every later one in that verse does too).
     Matches matches;
     const QStringMatcher matcher(form, Qt::CaseSensitive);
+    // One character is looked for with the vector search for a character.
+    const bool oneCharacter = form.size() == 1;
     const qsizetype end = m_text.size();
     qsizetype from = 0;
     while (from < end) {
-        const qsizetype found = matcher.indexIn(m_text, from);
+        const qsizetype found = oneCharacter ? m_text.indexOf(form.front(), from) : matcher.indexIn(m_text, from);
         if (found < 0)
             break;
         const int verse = verseAt(found);

@@ -147,6 +147,7 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
         // The debug line the search writes is made from these rows.
         QCOMPARE(DebugLog::textOf(BibleRows::debugValue(found)), DebugLog::textOf(BibleRows::debugValue(expected)));
+        QCOMPARE(BibleRows::debugText(found), DebugLog::textOf(BibleRows::debugValue(expected)));
     }
 
     void wordsPhrasesAlternativesAndExclusions_data()
