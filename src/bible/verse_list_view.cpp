@@ -528,6 +528,9 @@ void VerseListView::updateGeometries()
 {
     QListView::updateGeometries();
     applyPendingTop();
+    // Rows measured anew move under a still pointer too.
+    if (m_pointer)
+        setHovered(verseRowAt(*m_pointer));
 }
 
 void VerseListView::keyPressEvent(QKeyEvent *event)

@@ -55,6 +55,19 @@ QColor laidOver(const QColor &top, const QColor &bottom)
                             float(top.blueF() * a + bottom.blueF() * (1 - a)));
 }
 
+// The faintest veil of ground under which text keeps 4.5:1 whatever lies
+// behind the veil (a white picture at worst): the detail drawers slide over
+// the audio disc's cover.
+QColor veilForText(const QColor &text, const QColor &ground)
+{
+    for (int alpha = 0; alpha < 255; ++alpha) {
+        const QColor veil = withAlpha(ground, alpha);
+        if (contrast(text, laidOver(veil, Qt::white)) >= 4.5 && contrast(text, laidOver(veil, Qt::black)) >= 4.5)
+            return veil;
+    }
+    return withAlpha(ground, 255);
+}
+
 } // namespace
 
 const Colors &colors()
@@ -213,7 +226,7 @@ QPushButton#scopeChip:focus { border: 2px solid @FOCUS@; }
 
 #searchResults { background: transparent; }
 
-#drawerPanel { background: rgba(221, 221, 221, 51); }
+#drawerPanel { background: @DRAWER_PANEL@; }
 #drawerPanel QAbstractScrollArea, #drawerPanel QAbstractScrollArea > QWidget { background: transparent; }
 #drawerPanel QAbstractScrollArea::corner { background: transparent; border: none; }
 #drawerPanel QScrollBar:vertical { background: transparent; width: 8px; margin: 0; border: none; }
@@ -231,6 +244,9 @@ QPushButton#scopeChip:focus { border: 2px solid @FOCUS@; }
 
 #transportControls { background: rgba(0, 0, 0, 150); }
 #transportControls QLabel { color: @ON_MEDIA@; }
+#transportControls QToolButton { background: transparent; border: none; border-radius: 4px; padding: 2px; }
+#transportControls QToolButton:hover { background: @ON_MEDIA_HOVER@; }
+#transportControls QToolButton:pressed { background: @ON_MEDIA_PRESSED@; }
 QPushButton[detailBarButton="true"] { color: @BAR_TEXT@; border: none; padding: 0 8px; font-size: 15px; }
 QPushButton[detailBarButton="true"]:checked { color: @ON_MEDIA@; border-bottom: 2px solid @BAR_TEXT@; }
 QPushButton[detailBarButton="true"]:focus { border: 2px solid @FOCUS@; }
@@ -273,6 +289,9 @@ QPushButton#previousPage:focus, QPushButton#nextPage:focus { border: 2px solid @
         .replace(QLatin1String("@KEYWORD@"), c.keyword.name())
         .replace(QLatin1String("@TOAST@"), rgba(c.toast))
         .replace(QLatin1String("@ON_TOAST@"), c.onToast.name())
+        .replace(QLatin1String("@DRAWER_PANEL@"), rgba(veilForText(c.onMedia, c.mediaGround)))
+        .replace(QLatin1String("@ON_MEDIA_HOVER@"), rgba(withAlpha(c.onMedia, 38)))
+        .replace(QLatin1String("@ON_MEDIA_PRESSED@"), rgba(withAlpha(c.onMedia, 64)))
         .replace(QLatin1String("@ON_MEDIA@"), c.onMedia.name())
         .replace(QLatin1String("@LOOP_OFF@"), c.loopOff.name())
         .replace(QLatin1String("@ON_DISABLED@"), c.onDisabled.name())

@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -109,4 +110,23 @@ void PlaylistView::setItems(const QList<NewVideoListModel> &items, qint64 curren
     }
     for (int i = 0; i < m_entries.size(); ++i)
         static_cast<PlaylistEntry *>(m_entries.at(i))->setCurrent(i == currentIndex);
+    if (currentIndex != m_current) {
+        m_current = currentIndex;
+        revealCurrent();
+    }
+}
+
+void PlaylistView::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    revealCurrent();
+}
+
+void PlaylistView::revealCurrent()
+{
+    // Once the entries have their places: new entries are laid out later.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget *entry = m_entries.value(m_current))
+            ensureWidgetVisible(entry, 0, 0);
+    });
 }

@@ -9,6 +9,8 @@
 // The playlist of the detail screen: one entry per item (cover 100 × 50,
 // title and summary in white), the entry being played on a main-colour band
 // at 30 % opacity. A tap on an entry is reported; the drawer stays open.
+// The entry being played is scrolled into view whenever it changes (the
+// list going on by itself, a key) and when the list comes on screen.
 class PlaylistView : public QScrollArea
 {
     Q_OBJECT
@@ -25,8 +27,14 @@ public:
 Q_SIGNALS:
     void entryClicked(int index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void revealCurrent();
+
     QWidget *m_list;
     QList<NewVideoListModel> m_items;
     QList<QWidget *> m_entries;
+    qint64 m_current = -1;
 };

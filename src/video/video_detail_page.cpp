@@ -68,6 +68,9 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
     connect(m_back, &QToolButton::clicked, this, &Page::backRequested);
 
     m_rate = textButton(PlaybackRate::label(m_state->playbackRate()), QStringLiteral("rateButton"), bar);
+    // "1.0X" in the face of the Chinese labels beside it: the Latin face
+    // sits on another baseline and looks lighter.
+    m_rate->setFont(Theme::withFace(m_rate->font(), Theme::Face::Chinese));
     m_playlistButton = textButton(QStringLiteral("选集"), QStringLiteral("playlistButton"), bar);
     m_introButton = textButton(QStringLiteral("剧透"), QStringLiteral("introButton"), bar);
     m_pictureButton = textButton(QStringLiteral("画面"), QStringLiteral("pictureButton"), bar);
