@@ -17,6 +17,7 @@
 #include "shell/toast.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -29,6 +30,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Pelmora");
+// How long a window manager may take to frame the window once shown.
+constexpr int kFrameWaitMs = 3000;
 
 // Registers the fonts shipped beside the executable for the families the
 // system does not already have (registering a 20 MB CJK collection costs
@@ -161,8 +164,7 @@ void setupWindow(QWidget *window)
     window->resize(size);
     QTimer::singleShot(0, window, [window] {
         // Centre-right: the window frame against the right edge of the work
-        // area, vertically centred. The frame is known once the window is
-        // shown, so the place is set again then.
+        // area, vertically centred.
         auto place = [window] {
             QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
             if (!screen)
@@ -174,7 +176,24 @@ void setupWindow(QWidget *window)
         place();
         window->setWindowTitle(kTitle);
         window->show();
-        if (window->frameGeometry().size() != window->size())
+        if (window->frameGeometry().size() != window->size()) {
             place();
+            return;
+        }
+        // A window manager frames the window a moment after it shows (on X11
+        // it takes the window into a frame of its own and then says how wide
+        // the frame is): the place is set again once, when the frame is
+        // known. Where nothing frames the window the first place stands.
+        auto *watch = new QTimer(window);
+        watch->setInterval(20);
+        const QDeadlineTimer deadline(kFrameWaitMs);
+        QObject::connect(watch, &QTimer::timeout, window, [window, watch, deadline, place] {
+            const bool framed = window->frameGeometry().size() != window->size();
+            if (framed)
+                place();
+            if (framed || deadline.hasExpired())
+                watch->deleteLater();
+        });
+        watch->start();
     });
 }

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -88,6 +89,11 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     m_slider->setAccessibleName(UiTexts::text(UiText::FontSizeLabel, script).remove(QChar(0xFF1A)));
     m_slider->setValue(qBound(int(kMinSize), qRound(fontSize), int(kMaxSize)));
     m_sample->setAlignment(Qt::AlignCenter);
+    // As high as the sample at its largest size: the rows below it stay put
+    // while the slider moves.
+    QFont largest = m_sample->font();
+    largest.setPixelSize(int(kMaxSize));
+    m_sample->setFixedHeight(QFontMetrics(Theme::fontForText(largest, m_sample->text())).height());
     blockLayout->addWidget(m_label);
     blockLayout->addWidget(m_slider);
     blockLayout->addWidget(m_sample);
@@ -171,6 +177,16 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     setContent(m_card);
     present();
     m_slider->setFocus();
+}
+
+void ReaderSettingsDialog::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        m_confirm->click();
+        return;
+    }
+    Overlay::keyPressEvent(event);
 }
 
 QPushButton *ReaderSettingsDialog::scriptButton(Script script) const

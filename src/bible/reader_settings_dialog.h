@@ -51,6 +51,10 @@ public:
     static constexpr int kCardHeight = 292;
     static const QString kResumeText;
 
+protected:
+    // Enter or Return anywhere on the card presses "确定".
+    void keyPressEvent(QKeyEvent *event) override;
+
 Q_SIGNALS:
     // "确定": the size to apply. The dialog closes itself afterwards.
     void applied(double fontSize);

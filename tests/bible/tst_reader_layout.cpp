@@ -5,13 +5,18 @@
 
 #include "bible/book_column.h"
 #include "bible/chapter_grid.h"
+#include "bible/reader_settings_dialog.h"
 #include "bible/search_scope.h"
 #include "reader_fixture.h"
 #include "test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSlider>
+#include <QToolButton>
 #include <QImage>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -175,8 +180,12 @@ private Q_SLOTS:
             return list->verseDelegate()->verseRect(list->visualRect(index), index).contains(pos) ? index.row() : -1;
         };
         const QPoint pointer(viewport->width() / 2, viewport->height() / 3);
-        QTest::mouseMove(viewport, pointer);
-        QTRY_COMPARE(list->hoveredRow(), rowUnder(pointer));
+        // Straight to the viewport: the window system's enter and leave
+        // events for a synthetic pointer are no part of this.
+        QMouseEvent move(QEvent::MouseMove, QPointF(pointer), viewport->mapToGlobal(QPointF(pointer)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QCOMPARE(list->hoveredRow(), rowUnder(pointer));
         QVERIFY(list->hoveredRow() >= 0);
         for (int step = 0; step < 12; ++step) {
             const int before = list->verticalScrollBar()->value();
@@ -213,6 +222,46 @@ private Q_SLOTS:
         body()->oldTestament()->list()->setFocus(Qt::TabFocusReason);
         list->setFocus(Qt::MouseFocusReason);
         QVERIFY(!list->focusFrameShown());
+    }
+
+    // Enter presses 确定 wherever the focus is on the settings card; the rows
+    // under the sample verse stay where they are while the slider moves.
+    void theSettingsCardTakesEnterAndHoldsStill()
+    {
+        startApp(QSize(600, 500));
+        reader()->settingsButton()->click();
+        ReaderSettingsDialog *dialog = reader()->settingsDialog();
+        QVERIFY(dialog);
+        const auto rowsBelow = [dialog] {
+            QList<int> tops;
+            for (QWidget *row : std::initializer_list<QWidget *>{dialog->scriptButton(Script::Simplified),
+                                                                 dialog->themeButton(Theme::Scheme::Standard),
+                                                                 dialog->resumeBox()})
+                tops.append(row->mapTo(dialog->card(), QPoint(0, 0)).y());
+            return tops;
+        };
+        QCoreApplication::processEvents();
+        const QList<int> start = rowsBelow();
+        for (int size = 12; size <= 20; ++size) {
+            dialog->slider()->setValue(size);
+            QCoreApplication::processEvents(); // the layouts' requests
+            QCoreApplication::processEvents();
+            QCOMPARE(rowsBelow(), start);
+        }
+        dialog->slider()->setValue(18);
+        QTRY_VERIFY(dialog->slider()->hasFocus());
+        QTest::keyClick(dialog->slider(), Qt::Key_Return);
+        QTRY_VERIFY(!reader()->settingsDialog());
+        QCOMPARE(state()->fontSize(), 18.0);
+
+        // From the check box, with the keypad's Enter.
+        reader()->settingsButton()->click();
+        dialog = reader()->settingsDialog();
+        dialog->slider()->setValue(14);
+        dialog->resumeBox()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->resumeBox(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_VERIFY(!reader()->settingsDialog());
+        QCOMPARE(state()->fontSize(), 14.0);
     }
 };
 
