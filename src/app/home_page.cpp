@@ -125,6 +125,8 @@ QCoro::Task<> HomePage::_handleMenuSelection()
         Toast::show(QStringLiteral("无法检查更新"));
         co_return;
     }
+    // The window speaks the reader's script.
+    online->setUpdateWindowTraditional(m_reader->state()->script() == Script::Traditional);
     const QString feed = online->updateFeedUrl();
     try {
         co_await online->setUpdateFeedUrl(feed);

@@ -29,6 +29,8 @@ public:
     virtual QCoro::Task<> checkForUpdatesInForeground() = 0;
     // The update feed client's windows open over this window.
     virtual void setUpdateWindowParent(QWidget *parent) = 0;
+    // The update window's texts in traditional characters, or simplified.
+    virtual void setUpdateWindowTraditional(bool traditional) = 0;
     // The content service's answer to the service check; throws on failure.
     virtual QCoro::Task<std::optional<CheckServiceModel>> checkService() = 0;
     // Pushes a new catalogue screen over context's page and starts its loads.

@@ -34,6 +34,7 @@ public:
     }
 
     void setUpdateWindowParent(QWidget *parent) override { UpdateFeedClient::instance()->setWindowParent(parent); }
+    void setUpdateWindowTraditional(bool traditional) override { UpdateFeedClient::instance()->setTraditional(traditional); }
 
     QCoro::Task<std::optional<CheckServiceModel>> checkService() override
     {

@@ -37,10 +37,18 @@ QCoro::Task<> UpdateFeedClient::setFeedUrl(QString url)
     co_return;
 }
 
+void UpdateFeedClient::setTraditional(bool traditional)
+{
+    m_traditional = traditional;
+    if (m_window)
+        m_window->setTraditional(traditional);
+}
+
 UpdateWindow *UpdateFeedClient::ensureWindow()
 {
     if (!m_window)
         m_window = new UpdateWindow(m_windowParent);
+    m_window->setTraditional(m_traditional);
     return m_window;
 }
 

@@ -37,6 +37,8 @@ public:
 
     // The window's parent (centred over it); the version compared with the feed.
     void setWindowParent(QWidget *parent) { m_windowParent = parent; }
+    // The script of the window's texts (the reader's).
+    void setTraditional(bool traditional);
     void setCurrentVersion(const QString &version) { m_currentVersion = version; }
     QString currentVersion() const { return m_currentVersion; }
     UpdateWindow *window() const { return m_window; }
@@ -58,6 +60,7 @@ private:
     QString m_feedUrl;
     QString m_currentVersion;
     QPointer<QWidget> m_windowParent;
+    bool m_traditional = false;
     QPointer<UpdateWindow> m_window;
     bool m_checking = false;
 };

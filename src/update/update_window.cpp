@@ -16,11 +16,11 @@ UpdateWindow::UpdateWindow(QWidget *parent)
     , m_detail(new QLabel)
     , m_progress(new CircularProgressIndicator(nullptr, 3))
     , m_notes(new SafeHtmlView)
-    , m_download(new QPushButton(QStringLiteral("前往下载页面")))
-    , m_close(new QPushButton(QStringLiteral("关闭")))
+    , m_download(new QPushButton)
+    , m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("updateWindow"));
-    setWindowTitle(QStringLiteral("检查更新"));
+    showTitleAndButtons();
     setModal(false);
     resize(420, 200);
 
@@ -58,6 +58,39 @@ UpdateWindow::UpdateWindow(QWidget *parent)
     showChecking();
 }
 
+QString UpdateWindow::text(const char16_t *simplified, const char16_t *traditional) const
+{
+    return QString::fromUtf16(m_traditional ? traditional : simplified);
+}
+
+void UpdateWindow::showTitleAndButtons()
+{
+    setWindowTitle(text(u"检查更新", u"檢查更新"));
+    m_download->setText(text(u"前往下载页面", u"前往下載頁面"));
+}
+
+void UpdateWindow::setTraditional(bool traditional)
+{
+    if (traditional == m_traditional)
+        return;
+    m_traditional = traditional;
+    showTitleAndButtons();
+    switch (m_kind) {
+    case Kind::Checking:
+        showChecking();
+        break;
+    case Kind::UpToDate:
+        showUpToDate(m_currentVersion);
+        break;
+    case Kind::UpdateAvailable:
+        showUpdate(m_item, m_currentVersion);
+        break;
+    case Kind::Error:
+        showError(m_error);
+        break;
+    }
+}
+
 void UpdateWindow::present()
 {
     show();
@@ -68,49 +101,54 @@ void UpdateWindow::present()
 void UpdateWindow::showChecking()
 {
     m_kind = Kind::Checking;
-    m_heading->setText(QStringLiteral("正在检查更新…"));
+    m_heading->setText(text(u"正在检查更新…", u"正在檢查更新…"));
     m_detail->clear();
     m_progress->show();
     m_notes->hide();
     m_download->hide();
-    m_close->setText(QStringLiteral("取消"));
+    m_close->setText(text(u"取消", u"取消"));
 }
 
 void UpdateWindow::showUpToDate(const QString &currentVersion)
 {
     m_kind = Kind::UpToDate;
-    m_heading->setText(QStringLiteral("Pelmora 已是最新版本"));
-    m_detail->setText(QStringLiteral("当前版本 ") + currentVersion);
+    m_currentVersion = currentVersion;
+    m_heading->setText(text(u"Pelmora 已是最新版本", u"Pelmora 已是最新版本"));
+    m_detail->setText(text(u"当前版本 ", u"當前版本 ") + currentVersion);
     m_progress->hide();
     m_notes->hide();
     m_download->hide();
-    m_close->setText(QStringLiteral("好"));
+    m_close->setText(text(u"好", u"好"));
     adjustSize();
 }
 
 void UpdateWindow::showUpdate(const Appcast::Item &item, const QString &currentVersion)
 {
     m_kind = Kind::UpdateAvailable;
+    m_item = item;
+    m_currentVersion = currentVersion;
     m_downloadPage = item.downloadPage();
-    m_heading->setText(QStringLiteral("发现新版本 Pelmora ") + item.displayVersion());
-    m_detail->setText(QStringLiteral("当前版本 ") + currentVersion + QStringLiteral("。新版本可在下载页面获取。"));
+    m_heading->setText(text(u"发现新版本 Pelmora ", u"發現新版本 Pelmora ") + item.displayVersion());
+    m_detail->setText(text(u"当前版本 ", u"當前版本 ") + currentVersion
+                      + text(u"。新版本可在下载页面获取。", u"。新版本可在下載頁面獲取。"));
     m_progress->hide();
     m_notes->setHtml(item.releaseNotes);
     m_notes->setVisible(!item.releaseNotes.isEmpty());
     m_download->setVisible(NavigatorUtil::isLaunchable(m_downloadPage));
-    m_close->setText(QStringLiteral("以后再说"));
+    m_close->setText(text(u"以后再说", u"以後再說"));
     resize(460, 360);
 }
 
 void UpdateWindow::showError(const QString &error)
 {
     m_kind = Kind::Error;
-    m_heading->setText(QStringLiteral("检查更新失败"));
+    m_error = error;
+    m_heading->setText(text(u"检查更新失败", u"檢查更新失敗"));
     m_detail->setText(error);
     m_progress->hide();
     m_notes->hide();
     m_download->hide();
-    m_close->setText(QStringLiteral("关闭"));
+    m_close->setText(text(u"关闭", u"關閉"));
     adjustSize();
 }
 

@@ -443,6 +443,31 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestsTo("/appcast.xml").size(), 1);
     }
 
+    // The update window speaks the reader's script, and follows it at the
+    // next check.
+    void theUpdateWindowFollowsTheReadersScript()
+    {
+        m_server->on("/appcast.xml", Answer::text(feed(item("1.0.0", Appcast::currentOs().toUtf8())), "application/xml"));
+        BibleDatabase::setAssetPath(Script::Traditional,
+                                    qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible_hant.db"));
+        HomePage home;
+        QVERIFY(await(home.reader()->state()->setScript(Script::Traditional)));
+        await(home._handleMenuSelection());
+        UpdateWindow *window = UpdateFeedClient::instance()->window();
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateFeedClient::instance()->isChecking(), 10000);
+        QCOMPARE(int(window->kind()), int(UpdateWindow::Kind::UpToDate));
+        QCOMPARE(window->windowTitle(), QStringLiteral("檢查更新"));
+        QVERIFY2(window->detail().startsWith(QStringLiteral("當前版本 ")), qPrintable(window->detail()));
+
+        QVERIFY(await(home.reader()->state()->setScript(Script::Simplified)));
+        await(home._handleMenuSelection());
+        QTRY_VERIFY_WITH_TIMEOUT(!UpdateFeedClient::instance()->isChecking(), 10000);
+        QCOMPARE(window->windowTitle(), QStringLiteral("检查更新"));
+        QVERIFY2(window->detail().startsWith(QStringLiteral("当前版本 ")), qPrintable(window->detail()));
+        window->hide();
+    }
+
     void menuAndUpgradeIconRunTheSameCheck()
     {
         m_server->on("/appcast.xml", Answer::text(feed(item("1.1.0", Appcast::currentOs().toUtf8())), "application/xml"));
