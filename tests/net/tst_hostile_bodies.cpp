@@ -152,9 +152,15 @@ private Q_SLOTS:
             stopped = flood.sent() == sent;
         }
         QVERIFY2(stopped, qPrintable(QStringLiteral("still sending 10 s after the error; %1 MiB sent").arg(flood.sent() >> 20)));
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed memory in quarantine and pads every
+        // allocation: resident memory says nothing of ours there.
+        qInfo() << "resident memory grew by" << ((peak - before) >> 20) << "MiB (not checked under AddressSanitizer)";
+#else
         QVERIFY2(peak - before < 64 * 1024 * 1024,
                  qPrintable(QStringLiteral("resident memory grew by %1 MiB while %2 MiB were sent")
                                     .arg((peak - before) >> 20).arg(flood.sent() >> 20)));
+#endif
 
         NetSettings::setDeadlineMs(NetSettings::kDeadlineMs);
         QVERIFY(NetTest::run(DioUtil::instance().request(QStringLiteral("GET"), next.baseUrl() + QStringLiteral("/next"))).ok());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "json_fields.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 JsonFormatError::JsonFormatError(QString message)
@@ -102,9 +104,15 @@ std::optional<QList<QJsonObject>> objectList(const QJsonObject &object, const QS
 
 QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what)
 {
+    return objectsOf(array, what, array.size());
+}
+
+QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what, qsizetype limit)
+{
     QList<QJsonObject> result;
-    result.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
+    const qsizetype count = std::clamp<qsizetype>(limit, 0, array.size());
+    result.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
         const QJsonValue item = array.at(i);
         if (!item.isObject())
             throw JsonFormatError(QStringLiteral("%1[%2]: expected an object, got %3").arg(what).arg(i).arg(typeName(item)));

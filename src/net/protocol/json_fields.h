@@ -41,5 +41,8 @@ std::optional<QJsonArray> array(const QJsonObject &object, const QString &key, c
 // An array whose elements must all be objects.
 std::optional<QList<QJsonObject>> objectList(const QJsonObject &object, const QString &key, const char *record);
 QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what);
+// The same for at most the first limit entries; the rest is neither read
+// nor checked (a list longer than any screen shows is cut, not refused).
+QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what, qsizetype limit);
 
 } // namespace JsonFields

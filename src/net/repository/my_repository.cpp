@@ -22,15 +22,11 @@ const QString kListKey = QStringLiteral("firstCategoryList");
 // A server is not trusted with the length of a list: no screen shows more
 // than limit entries (a page of items, the categories a column or a row of
 // chips can hold), so the rest is dropped before anything is built of it.
-QJsonArray within(QJsonArray array, qsizetype limit, const char *what)
+QList<QJsonObject> within(const QJsonArray &array, qsizetype limit, const char *what)
 {
-    if (array.size() <= limit)
-        return array;
-    DebugLog::line(QStringLiteral("%1: %2 of %3 entries kept").arg(QLatin1String(what)).arg(limit).arg(array.size()));
-    QJsonArray kept;
-    for (qsizetype i = 0; i < limit; ++i)
-        kept.append(array.at(i));
-    return kept;
+    if (array.size() > limit)
+        DebugLog::line(QStringLiteral("%1: %2 of %3 entries kept").arg(QLatin1String(what)).arg(limit).arg(array.size()));
+    return JsonFields::objectsOf(array, QLatin1String(what), limit);
 }
 
 template<typename Record>
@@ -39,7 +35,7 @@ QList<Record> recordsOf(const QJsonValue &data, const char *what, qsizetype limi
     if (!data.isArray())
         throw JsonFormatError(QStringLiteral("%1: \"data\" is %2, not an array").arg(QLatin1String(what), JsonFields::typeName(data)));
     QList<Record> records;
-    for (const QJsonObject &object : JsonFields::objectsOf(within(data.toArray(), limit, what), QLatin1String(what)))
+    for (const QJsonObject &object : within(data.toArray(), limit, what))
         records.append(Record::fromJson(object));
     return records;
 }
