@@ -434,8 +434,10 @@ void BibleHomePage::openSettings()
     connect(m_settings, &ReaderSettingsDialog::themeApplied, ThemeChoice::instance(), &ThemeChoice::choose);
     connect(m_settings, &ReaderSettingsDialog::scriptApplied, this,
             [this](Script script) { Async::detach(applyScript(script)); });
+    // The card gives the focus back to what had it; the verses take it
+    // where nothing else does.
     connect(m_settings, &QObject::destroyed, this, [this] {
-        if (m_body)
+        if (m_body && !QApplication::focusWidget())
             m_body->takeFocus();
     });
 }

@@ -4,6 +4,7 @@
 #include "shell/theme.h"
 
 #include <QAccessible>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -306,7 +307,8 @@ void ChapterGridArea::focusInEvent(QFocusEvent *event)
     m_grid->setCursorShown(true);
     revealCell(m_grid->cursorCell());
     QScrollArea::focusInEvent(event);
-    announceCursor();
+    // After the box's own focus event, so that the cell is what is heard.
+    QTimer::singleShot(0, this, &ChapterGridArea::announceCursor);
 }
 
 void ChapterGridArea::focusOutEvent(QFocusEvent *event)

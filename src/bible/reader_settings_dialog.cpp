@@ -170,6 +170,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
             Q_EMIT themeApplied(*m_workingTheme);
         Q_EMIT applied(m_value);
         Q_EMIT scriptApplied(m_workingScript);
+        restoreFocus();
         deleteLater();
     });
 

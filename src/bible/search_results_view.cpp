@@ -278,6 +278,7 @@ SearchResultsView::SearchResultsView(QWidget *parent)
     setResizeMode(QListView::Adjust);
     setFrameShape(QFrame::NoFrame);
     setObjectName(QStringLiteral("searchResults"));
+    setAccessibleName(QStringLiteral("搜索结果"));
     verticalScrollBar()->setSingleStep(20);
     connect(m_model, &QAbstractItemModel::modelReset, this, &SearchResultsView::forgetHeights);
     m_measuring->setInterval(0);

@@ -3,9 +3,13 @@
 
 #include "shell/shell_accessibility.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 Overlay::Overlay(QWidget *parent)
     : QWidget(parent)
@@ -33,11 +37,81 @@ void Overlay::setContent(QWidget *content)
     placeContent();
 }
 
+namespace {
+
+// Whether Tab may stop at widget, inside root.
+bool tabStop(const QWidget *root, const QWidget *widget)
+{
+    if (!root->isAncestorOf(widget) || !widget->isVisibleTo(root) || !widget->isEnabled()
+        || !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+        return false;
+    // Of a group of exclusive buttons only the checked one is a stop (the
+    // arrows move within the group), as the toolkit's own Tab does.
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        const QButtonGroup *group = button->group();
+        if (group && group->exclusive() && group->checkedButton() && !button->isChecked())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Overlay::present()
 {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && !isAncestorOf(focus))
+        m_opener = focus;
     setGeometry(parentWidget()->rect());
     show();
     raise();
+    // Into the content once it is built (a subclass may still be placing
+    // the focus itself).
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !m_holdsFocus)
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus))
+            return;
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (tabStop(this, w)) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
+}
+
+void Overlay::restoreFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (m_opener && m_opener->isVisible() && (!focus || focus == this || isAncestorOf(focus)))
+        m_opener->setFocus(Qt::OtherFocusReason);
+}
+
+bool Overlay::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go round the overlay's own controls, never to what
+    // lies under the veil. An overlay without any (the loading veil) lets
+    // the keys go on as usual.
+    if (!m_holdsFocus)
+        return QWidget::focusNextPrevChild(next);
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    QWidget *w = from;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            break;
+        if (tabStop(this, w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    if (from != this && tabStop(this, from))
+        return true; // the only stop
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Overlay::placeContent()
@@ -50,6 +124,7 @@ void Overlay::placeContent()
 
 void Overlay::dismiss()
 {
+    restoreFocus();
     deleteLater();
 }
 

@@ -30,8 +30,13 @@ public:
     void setEscapeKey(EscapeKey escape) { m_escape = escape; }
     // Whether a press beside the content calls dismiss().
     void setDismissedByOutsideTap(bool dismissed) { m_outsideTap = dismissed; }
+    // Whether present() moves the focus into the content and Tab stays there
+    // (by default); an overlay whose page keeps the keys says no.
+    void setHoldsFocus(bool holds) { m_holdsFocus = holds; }
 
-    // Covers the parent, shows and comes above its siblings.
+    // Covers the parent, shows and comes above its siblings. The focus moves
+    // into the content (unless it is there already) and Tab stays inside;
+    // when the overlay goes, the focus returns to where it was.
     void present();
     // The card, panel or indicator; presses beside it are outside taps.
     QWidget *content() const { return m_content; }
@@ -48,7 +53,11 @@ protected:
     // default the overlay goes away for good.
     virtual void dismiss();
 
+    // Gives the focus back to the widget that had it before present().
+    void restoreFocus();
+
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -60,4 +69,6 @@ private:
     QPointer<QWidget> m_content;
     EscapeKey m_escape = EscapeKey::Dismisses;
     bool m_outsideTap = false;
+    QPointer<QWidget> m_opener;
+    bool m_holdsFocus = true;
 };

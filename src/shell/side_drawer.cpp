@@ -54,6 +54,7 @@ void SideDrawer::close()
     m_slide->setStartValue(m_shown);
     m_slide->setEndValue(0.0);
     m_slide->start();
+    restoreFocus();
     Q_EMIT closed();
 }
 

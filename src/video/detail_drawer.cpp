@@ -22,6 +22,8 @@ DetailDrawer::DetailDrawer(QWidget *parent)
 {
     setObjectName(QStringLiteral("detailDrawer"));
     setAccessibleName(QStringLiteral("选集"));
+    // The detail screen keeps the keys (Space pauses) while the drawer is open.
+    setHoldsFocus(false);
     setEscapeKey(EscapeKey::PassedOn);
     setPanelWidth(kWidth);
     panel()->setObjectName(QStringLiteral("drawerPanel"));

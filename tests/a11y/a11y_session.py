@@ -50,6 +50,12 @@ def pump(seconds=0.0):
 
 
 class Session:
+    # Several windows one after another under one session bus: the
+    # accessibility bus is started once and kept (a client keeps its first
+    # connection to it).
+    keep_bus = False
+    _bus_started = False
+
     def __init__(self, window, service, content, width=1200, height=1000, env=None, window_manager=True):
         self.window = window
         self.service = service
@@ -70,10 +76,16 @@ class Session:
         launcher = "/usr/libexec/at-spi-bus-launcher"
         if not os.access(launcher, os.X_OK):
             raise SessionError("no accessibility bus: %s is missing (at-spi2-core)" % launcher)
-        self._spawn([launcher, "--launch-immediately"])
-        bus = _wait(self._a11y_bus_address, 10)
-        if not bus:
-            raise SessionError("the accessibility bus did not start")
+        if not Session._bus_started:
+            launcher_proc = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+            if Session.keep_bus:
+                Session._bus_started = True
+            else:
+                self.procs.append(launcher_proc)
+            bus = _wait(self._a11y_bus_address, 10)
+            if not bus:
+                raise SessionError("no accessibility bus could be started (at-spi-bus-launcher gave no address)")
         self._start_display()
         port = self._start_service()
         home = os.path.join(self.dir, "home")
@@ -96,6 +108,7 @@ class Session:
         self.app_proc = subprocess.Popen([self.window], env=env, stdout=self.app_log, stderr=self.app_log)
         self.procs.append(self.app_proc)
         Atspi.init()
+        self.focus_events = []
         self.app = _wait(self._find_app, 20, 0.1)
         if not self.app:
             raise SessionError("the window did not appear on the accessibility bus")
@@ -112,8 +125,11 @@ class Session:
             subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Pelmora", "windowsize", "--sync",
                             str(self.width), str(self.height - 24), "windowmove", "0", "0"], env=self._xenv(),
                            check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
-        pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
-        pyatspi.Registry.registerEventListener(self._on_focus, "object:active-descendant-changed")
+        if not getattr(Session, "_listening", False):
+            Session._listening = True
+            pyatspi.Registry.registerEventListener(Session._dispatch, "object:state-changed:focused")
+            pyatspi.Registry.registerEventListener(Session._dispatch, "object:active-descendant-changed")
+        Session._current = self
         pump(0.3)
         return self
 
@@ -209,6 +225,12 @@ class Session:
             if has_state(child, pyatspi.STATE_SHOWING):
                 return child
         return None
+
+    @staticmethod
+    def _dispatch(event):
+        current = getattr(Session, "_current", None)
+        if current is not None:
+            current._on_focus(event)
 
     def _on_focus(self, event):
         if event.type.startswith("object:state-changed:focused") and not event.detail1:

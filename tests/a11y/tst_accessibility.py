@@ -1,0 +1,219 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real window through a real AT-SPI client: what each screen exposes and
+the keyboard tasks, key presses only, each from a fresh start.
+
+/usr/bin/python3 tst_accessibility.py WINDOW SERVICE CONTENT_DIR
+(under dbus-run-session; the accessibility bus is started here)
+"""
+
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import a11y_session as A  # noqa: E402
+
+FAILURES = []
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL: " + message, file=sys.stderr)
+    return condition
+
+
+def is_role(node, *roles):
+    return A.role(node) in roles
+
+
+def showing(node):
+    return A.has_state(node, A.pyatspi.STATE_SHOWING)
+
+
+def wait_reader(s):
+    ok = s.wait_for(lambda: A.find(s.frame(), lambda n: is_role(n, "table") and A.name(n) == "章"), 20)
+    check(ok, "the reader shows a chapter table")
+    s.wait_for(lambda: "第" in (s.frame().description or ""), 10)
+
+
+def focus_name(s):
+    return s.focus_events[-1][1] if s.focus_events else ""
+
+
+def wait_focus(s, text, timeout=3):
+    """Waits for the last focus event to name text; the name heard."""
+    s.wait_for(lambda: text in focus_name(s), timeout)
+    return focus_name(s)
+
+
+def tab_until(s, predicate, limit=25, key="Tab"):
+    """Presses Tab until the focused object's description satisfies predicate."""
+    for _ in range(limit):
+        s.focus_events.clear()
+        s.key(key, settle=0.1)
+        if any(predicate(event[1]) for event in s.focus_events):
+            return True
+    return False
+
+
+def unnamed_controls(root):
+    out = []
+    for n in A.walk(root):
+        if is_role(n, "push button", "toggle button", "check box", "slider", "text", "entry", "list", "table",
+                   "list item", "combo box", "radio button") and not A.name(n).strip():
+            out.append(A.role(n))
+    return out
+
+
+def reader_tree(s):
+    wait_reader(s)
+    frame = s.frame()
+    check(frame.description == "创世记 第 1 章", "window description names the chapter: %r" % frame.description)
+    table = A.find(frame, lambda n: is_role(n, "table") and A.name(n) == "章")
+    cells = A.children(table)
+    check(len(cells) == 50, "Genesis has 50 chapter cells (%d)" % len(cells))
+    check(cells and A.name(cells[0]) == "第 1 章" and A.has_state(cells[0], A.pyatspi.STATE_SELECTED),
+          "第 1 章 is selected")
+    check(all(A.role(c) == "push button" for c in cells), "chapter cells are buttons")
+    check(sum(A.has_state(c, A.pyatspi.STATE_SELECTED) for c in cells) == 1, "one chapter selected")
+    books = A.find(frame, lambda n: is_role(n, "list") and A.name(n) == "旧约")
+    names = [A.name(c) for c in A.children(books)]
+    check("出埃及记" in names and "创世记" in names, "books by full name")
+    verses = A.find(frame, lambda n: is_role(n, "list") and A.name(n) == "经文")
+    items = [A.name(c) for c in A.children(verses)]
+    check(items and items[0].startswith("标题：") and "第 1 节，「起初" in items[0], "verse 1 named: %r" % items[:1])
+    previous = A.find(frame, lambda n: is_role(n, "push button") and A.name(n) == "上一章")
+    check(previous is not None and not A.has_state(previous, A.pyatspi.STATE_ENABLED), "上一章 disabled at chapter 1")
+    unnamed = unnamed_controls(frame)
+    check(not unnamed, "reader: unnamed controls %s" % unnamed)
+
+
+def psalm_150_verse_6(s):
+    wait_reader(s)
+    check(tab_until(s, lambda d: "旧约" in d or "创世记" in d), "Tab reaches the Old Testament books")
+    s.focus_events.clear()
+    s.key(*(["Down"] * 18), settle=0.3)
+    heard = wait_focus(s, "诗篇")
+    check("诗篇" in heard, "↓ ×18 is on 诗篇 (%s)" % heard)
+    s.key("Return", settle=0.8)
+    check(s.wait_for(lambda: s.frame().description == "诗篇 第 1 章", 5), "Enter opens 诗篇")
+    check(tab_until(s, lambda d: "第 1 章" in d), "Tab reaches the chapter grid")
+    s.focus_events.clear()
+    s.key("End", settle=0.3)
+    heard = wait_focus(s, "第 150 章")
+    check("第 150 章" in heard, "End is on 第 150 章 (%s)" % heard)
+    s.key("Return", settle=0.8)
+    check(s.wait_for(lambda: s.frame().description == "诗篇 第 150 章", 5), "Enter opens 诗篇 150")
+    check(tab_until(s, lambda d: "list '经文'" in d or "节，" in d), "Tab reaches the verses")
+    s.focus_events.clear()
+    s.key(*(["Down"] * 6), settle=0.3)
+    heard = wait_focus(s, "第 6 节")
+    check("第 6 节" in heard, "↓ ×6 is on verse 6 (%s)" % heard)
+
+
+def reader_tree_then_select_and_copy(s):
+    reader_tree(s)
+    check(tab_until(s, lambda d: "list '经文'" in d or "节，" in d), "Tab reaches the verses")
+    s.key("Down", "Down", "Down", "space", settle=0.3)
+    s.key("Down", "ctrl+space", "Down", "ctrl+space", settle=0.6)
+    verses = A.find(s.frame(), lambda n: is_role(n, "list") and A.name(n) == "经文")
+    selected = [A.name(c) for c in A.children(verses) if A.has_state(c, A.pyatspi.STATE_SELECTED)]
+    check(len(selected) == 3 and "第 3 节" in selected[0] and "第 5 节" in selected[-1],
+          "verses 3-5 selected: %s" % [x[:8] for x in selected])
+    toast = s.wait_for(lambda: A.find(s.frame(), lambda n: is_role(n, "alert", "notification")), 3)
+    check(toast is not None and "已复制" in A.name(toast), "the copy toast is an alert")
+
+
+def settings_card(s):
+    wait_reader(s)
+    check(tab_until(s, lambda d: "设置" in d), "Tab reaches 设置")
+    s.key("space", settle=0.8)
+    dialog = s.wait_for(lambda: A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "设置"), 5)
+    check(dialog is not None, "the settings card is a dialog named 设置")
+    slider = A.find(s.frame(), lambda n: is_role(n, "slider"))
+    check(slider is not None and A.name(slider) == "字号", "the size slider is named")
+    s.key("Right", settle=0.3)
+    label = A.find(s.frame(), lambda n: is_role(n, "label") and A.name(n).startswith("字号："))
+    check(label is not None and A.name(label) == "字号：17.0", "→ makes the size 17")
+    # Tab goes round the card only.
+    s.focus_events.clear()
+    s.key(*(["Tab"] * 10), settle=0.4)
+    outside = [e for e in s.focus_events if any(w in e[1] for w in ("视频中心", "经文", "旧约", "章'"))]
+    check(not outside, "Tab stays in the settings card (%s)" % outside[:2])
+    # The theme buttons are one group: Tab reaches the checked one, → the next.
+    check(tab_until(s, lambda d: "标准" in d), "Tab reaches the theme")
+    s.focus_events.clear()
+    s.key("Right", settle=0.2)
+    check("深色" in wait_focus(s, "深色"), "→ moves to 深色")
+    s.key("space", settle=0.2)
+    check(tab_until(s, lambda d: "确定" in d), "Tab reaches 确定")
+    s.key("space", settle=0.8)
+    check(s.wait_for(lambda: not A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "设置"), 3),
+          "确定 closes the card")
+    check(tab_until(s, lambda d: "设置" in d), "Tab reaches 设置 again")
+    s.key("space", settle=0.8)
+    dark = A.find(s.frame(), lambda n: A.name(n) == "深色")
+    check(dark is not None and A.has_state(dark, A.pyatspi.STATE_CHECKED), "深色 is the theme now")
+    # Escape from a control of the card closes it; the focus is back on 设置.
+    s.key("Tab", "Tab", settle=0.2)
+    s.focus_events.clear()
+    s.key("Escape", settle=0.6)
+    check(s.wait_for(lambda: not A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "设置"), 3),
+          "Escape closes the card")
+    check("设置" in wait_focus(s, "设置"), "the focus returns to 设置 (%s)" % focus_name(s))
+
+
+def search_drawer(s):
+    wait_reader(s)
+    check(tab_until(s, lambda d: "'搜索'" in d), "Tab reaches 搜索")
+    s.focus_events.clear()
+    s.key("space", settle=0.8)
+    check("请输入关键词" in wait_focus(s, "请输入关键词"), "the drawer opens with the focus in its box (%s)" % focus_name(s))
+    drawer = A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "搜索")
+    check(drawer is not None, "the drawer is a dialog named 搜索")
+    s.type_text("耶稣")
+    s.key("Return", settle=1.5)
+    def hits():
+        results = A.find(s.frame(), lambda n: is_role(n, "list") and A.name(n) == "搜索结果")
+        return [c for c in A.children(results) if "耶稣" in A.name(c)]
+    results = s.wait_for(lambda: len(hits()) >= 3, 5)
+    check(results, "results are listed by name")
+    s.focus_events.clear()
+    s.key(*(["Tab"] * 8), settle=0.4)
+    outside = [e for e in s.focus_events if any(w in e[1] for w in ("视频中心", "经文'", "旧约", "章'"))]
+    check(not outside, "Tab stays in the drawer (%s)" % outside[:2])
+    s.focus_events.clear()
+    s.key("Escape", settle=0.8)
+    check("'搜索'" in wait_focus(s, "'搜索'"), "Escape closes the drawer and the focus is back on 搜索 (%s)" % focus_name(s))
+
+
+TASKS = [reader_tree_then_select_and_copy, psalm_150_verse_6, settings_card, search_drawer]
+
+
+def main():
+    # A session bus of the test's own: run again under dbus-run-session.
+    if os.environ.get("PELMORA_A11Y_BUS") != "private":
+        runner = shutil.which("dbus-run-session")
+        if not runner:
+            A.fail("no accessibility bus can start here: dbus-run-session is missing (dbus)")
+        os.environ["PELMORA_A11Y_BUS"] = "private"
+        os.execv(runner, [runner, "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+    window, service, content = sys.argv[1:4]
+    A.Session.keep_bus = True
+    started = time.monotonic()
+    for task in TASKS:
+        print("--", task.__name__, flush=True)
+        try:
+            with A.Session(window, service, content) as s:
+                task(s)
+        except A.SessionError as e:
+            A.fail(str(e))
+    print("done in %.1f s" % (time.monotonic() - started))
+    if FAILURES:
+        A.fail("%d checks failed" % len(FAILURES))
+
+
+if __name__ == "__main__":
+    main()
