@@ -120,6 +120,9 @@ set(CPACK_DEBIAN_APP_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS
     "pelmora-data (= ${PELMORA_VERSION}), libqt6sql6-sqlite, libqt6svg6, libvlc5, vlc-plugin-base, libopencc1.1, fonts-noto-core, fonts-noto-cjk, fonts-material-design-icons-iconfont")
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The reader shows the installed SWORD modules: it is the front end that
+# libsword recommends, so apt need not bring another one with it.
+set(CPACK_DEBIAN_APP_PACKAGE_PROVIDES "sword-frontend")
 set(CPACK_COMPONENT_APP_DESCRIPTION
 "Chinese Union Version Bible reader and video catalogue
 Pelmora is a desktop application for Chinese-speaking readers of the Bible.
