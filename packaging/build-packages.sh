@@ -11,7 +11,8 @@
 # The packages land in BUILD_DIR/packages: pelmora, pelmora-data,
 # pelmora-content-service (.deb) and the debug symbols of the two
 # architecture-dependent ones (-dbgsym, .ddeb).
-# PELMORA_PACKAGE_JOBS sets the number of compile jobs (default: the cores).
+# PELMORA_PACKAGE_JOBS sets the number of compile jobs (default: the cores,
+# at most four).
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -22,7 +23,10 @@ src=$(cd "$(dirname "$0")/.." && pwd -P)
 mkdir -p "$1"
 build=$(cd "$1" && pwd -P)
 shift
+# At most four compiles at once by default: each takes up to a gigabyte, and
+# the test runs this twice on machines that build other things meanwhile.
 jobs=${PELMORA_PACKAGE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ -n "${PELMORA_PACKAGE_JOBS:-}" ] || [ "$jobs" -le 4 ] || jobs=4
 
 umask 022
 export LC_ALL=C.UTF-8 TZ=UTC
