@@ -95,8 +95,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Two runs on the same build give the same bytes: file dates are clamped to
-# SOURCE_DATE_EPOCH (build-packages.sh takes it from the last commit).
-set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
+# SOURCE_DATE_EPOCH (build-packages.sh takes it from the last commit, and
+# builds the packages again with dpkg-deb, xz-compressed; CPack's own
+# compression need only be quick).
+set(CPACK_DEBIAN_COMPRESSION_TYPE "gzip")
 
 set(CPACK_DEBIAN_DATA_PACKAGE_NAME "pelmora-data")
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE "all")

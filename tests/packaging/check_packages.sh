@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# check_packages.sh SOURCE_DIR VERSION [CMAKE_OPTION...]
+# check_packages.sh SOURCE_DIR VERSION BUILDS_DIR [CMAKE_OPTION...]
 # Builds the packages twice in two folders (packaging/build-packages.sh) and
 # checks what a Debian maintainer would: lintian finds no error or warning,
 # every binary passes hardening-check, the binaries are stripped and their
 # symbols are in the debug packages, the packages depend on each other as
 # they should, no build path is left in them, and the two builds are the
 # same bytes.
+# The two build folders stay in BUILDS_DIR, so that a later run compiles
+# only what changed, in both; what the checks unpack is thrown away.
 set -euo pipefail
 src=$1
 version=$2
-shift 2
+builds=$3
+shift 3
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-packages.XXXXXX")
+mkdir -p "$builds"
+work=$(mktemp -d "$builds/check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {
@@ -22,10 +26,10 @@ fail() {
 
 for build in first second; do
   echo "== build $build"
-  "$src/packaging/build-packages.sh" "$work/$build" "$@" >"$work/$build.log" 2>&1 \
+  "$src/packaging/build-packages.sh" "$builds/$build" "$@" >"$work/$build.log" 2>&1 \
     || { tail -n 40 "$work/$build.log" >&2; echo "FAIL: the $build build" >&2; exit 1; }
 done
-packages="$work/first/packages"
+packages="$builds/first/packages"
 expected="pelmora-content-service-dbgsym_${version}_amd64.ddeb pelmora-content-service_${version}_amd64.deb pelmora-data_${version}_all.deb pelmora-dbgsym_${version}_amd64.ddeb pelmora_${version}_amd64.deb"
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 expected=${expected//amd64/$arch}
@@ -34,7 +38,7 @@ found=$(cd "$packages" && ls | tr '\n' ' ' | sed 's/ $//')
 
 echo "== same bytes"
 for package in $expected; do
-  cmp -s "$packages/$package" "$work/second/packages/$package" || fail "$package differs between the two builds"
+  cmp -s "$packages/$package" "$builds/second/packages/$package" || fail "$package differs between the two builds"
 done
 
 echo "== lintian"
@@ -86,7 +90,7 @@ done < <(find "$work/root" -path "$work/root/usr/lib/debug" -prune -o -type f -p
 [ "$binaries" -ge 3 ] || fail "only $binaries binaries"
 
 echo "== build paths"
-for path in "$src" "$work"; do
+for path in "$src" "$builds"; do
   if grep -rlaF "$path" "$work/root" "$work/control"; then
     fail "the packages name $path"
   fi
