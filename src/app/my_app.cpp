@@ -111,6 +111,9 @@ MyApp::MyApp(QWidget *parent)
     // reader offers its own icon (as it does wherever there is none).
     m_home->reader()->setUpgradeVisible(true);
     connect(m_home, &HomePage::firstFrameShown, this, &MyApp::appMenu);
+    // The reader's own data (bookmarks, notes, plans) is read once the first
+    // frame is up: nothing of it is needed to show the text.
+    connect(m_home, &HomePage::firstFrameShown, m_home->reader(), [this] { m_home->reader()->openUserData(); });
 #endif
     connect(m_home->reader(), &BibleHomePage::videoHomeRequested, this, &MyApp::openVideoHome);
     // The window's own icon (the About entry takes it too) is drawn from SVG:

@@ -12,6 +12,8 @@
 #include "bible/reader_body.h"
 #include "bible/reader_keys.h"
 #include "bible/reader_read_aloud.h"
+#include "bible/reader_study.h"
+#include "study/user_store.h"
 #include "bible/search_drawer.h"
 #include "bible/ui_texts.h"
 #include "bible/verse_list_view.h"
@@ -65,6 +67,7 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_settingsButton = bar->addIconAction(Icons::kSettings, UiTexts::text(UiText::Settings, script));
     m_upgradeButton = bar->addIconAction(Icons::kUpgrade, UiTexts::text(UiText::CheckForUpdates, script));
     m_upgradeButton->hide();
+    m_study = new ReaderStudy(this, m_state);
     connect(m_upgradeButton, &QToolButton::clicked, this, &BibleHomePage::upgradeRequested);
     connect(m_videoButton, &QToolButton::clicked, this, &BibleHomePage::openVideoHome);
     connect(m_searchButton, &QToolButton::clicked, this, &BibleHomePage::openSearch);
@@ -146,6 +149,11 @@ void BibleHomePage::start()
     m_state->start();
 }
 
+void BibleHomePage::openUserData(const QString &path)
+{
+    m_study->open(path.isEmpty() ? UserStore::defaultPath() : path);
+}
+
 BibleHomePage::~BibleHomePage() = default;
 
 // Made when first asked for: the drawer's search box and chips cost a text
@@ -177,6 +185,7 @@ void BibleHomePage::showBody()
     // still empty, instead of laying out the whole chapter again on joining.
     m_body = new ReaderBody(m_state, m_bodyStack);
     m_bodyStack->addWidget(m_body);
+    m_study->attachBody(m_body);
     connect(m_body, &ReaderBody::bookClicked, this, &BibleHomePage::selectBook);
     connect(m_body, &ReaderBody::chapterClicked, this, &BibleHomePage::selectChapter);
     connect(m_body, &ReaderBody::previousClicked, this, &BibleHomePage::previousChapter);
@@ -393,6 +402,8 @@ void BibleHomePage::keyPressEvent(QKeyEvent *event)
         toggleReadAloud();
         break;
     default:
+        if (m_study->handleKey(event))
+            break;
         Page::keyPressEvent(event);
         return;
     }

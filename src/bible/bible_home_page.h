@@ -15,6 +15,7 @@ class GoToBar;
 class QVBoxLayout;
 struct Passage;
 class QShortcut;
+class ReaderStudy;
 class QStackedWidget;
 class QToolButton;
 class ReaderBody;
@@ -37,6 +38,10 @@ public:
     void start();
 
     BibleHomePageState *state() const { return m_state; }
+    // Bookmarks, highlights, notes and reading plans on this screen.
+    ReaderStudy *study() const { return m_study; }
+    // Opens the reader's own data (the user store); after the first frame.
+    void openUserData(const QString &path = QString());
     QString title() const { return m_title; }
     ReaderBody *readerBody() const { return m_body; }
     // Made on first use (opening the search makes it).
@@ -126,6 +131,7 @@ private:
     QShortcut *m_pauseKey;
     QShortcut *m_stopKey;
     QPointer<QWidget> m_watchedWindow;
+    ReaderStudy *m_study;
     qint64 m_keptVolume = 0;
     qint64 m_keptChapter = 0;
 };

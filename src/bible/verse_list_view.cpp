@@ -7,7 +7,10 @@
 #include "shell/scroll_animation.h"
 #include "bible/verse_selection.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +23,7 @@
 
 namespace {
 
+constexpr int kNoteMarkTag = 1000;
 constexpr int kTitleSpaceAbove = 10;
 constexpr int kTitleSpaceBelow = 6;
 constexpr int kVerseSpaceBelow = 6;
@@ -64,6 +68,7 @@ void VerseListModel::setChapter(const QList<Verse> &verses, const QList<SectionT
                 item.names.append({offset + name.start, name.length, name.kind});
         }
         item.selected = selected.contains(item.reference);
+        item.verse = verse.verseSN;
         m_items.push_back(std::move(item));
     }
     endResetModel();
@@ -95,6 +100,24 @@ int VerseListModel::setReadingVerse(qint64 verse)
         }
     }
     return row;
+}
+
+bool VerseListModel::setMarks(const QHash<qint64, Marks> &byVerse)
+{
+    bool textChanged = false;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Item &item = m_items[i];
+        const Marks now = byVerse.value(item.verse);
+        if (now == Marks{item.highlight, item.bookmarked, item.note})
+            continue;
+        textChanged = textChanged || now.note.isEmpty() != item.note.isEmpty();
+        item.highlight = now.highlight;
+        item.bookmarked = now.bookmarked;
+        item.note = now.note;
+        const QModelIndex changed = index(int(i));
+        Q_EMIT dataChanged(changed, changed);
+    }
+    return textChanged;
 }
 
 int VerseListModel::rowCount(const QModelIndex &parent) const
@@ -159,7 +182,8 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     const VerseListModel::Item &item = model->item(index.row());
     const bool hovered = item.selected && index.row() == m_hoveredRow;
     const int scheme = int(Theme::scheme());
-    if (c.width == width && c.selected == item.selected && c.hovered == hovered && c.scheme == scheme)
+    const bool noted = !item.note.isEmpty();
+    if (c.width == width && c.selected == item.selected && c.hovered == hovered && c.scheme == scheme && c.noted == noted)
         return c;
 
     const Theme::Colors &colors = Theme::colors();
@@ -167,7 +191,13 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     QList<TextRow::Span> spans;
     for (const VerseListModel::Name &name : item.names)
         spans.append({name.start, name.length, QColor(), 0, name.kind == VerseListModel::Name::Place ? 2 : 1, -1});
-    c.verse = TextRow(item.text, sizedFont(m_fontSize), color, spans);
+    QString text = item.text;
+    if (noted) {
+        spans.append({int(text.size()), int(noteMark().size()), colors.accent, 0, 0, kNoteMarkTag});
+        text += noteMark();
+    }
+    c.noted = noted;
+    c.verse = TextRow(text, sizedFont(m_fontSize), color, spans);
     c.verse.layout(width);
     c.hasTitle = !item.title.isEmpty();
     if (c.hasTitle) {
@@ -251,11 +281,17 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         c.title.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
         y += c.title.height() + kTitleSpaceBelow;
     }
+    const auto &item = static_cast<const VerseListModel *>(index.model())->item(index.row());
+    const QRectF band(option.rect.left(), y, option.rect.width(), c.verse.height());
+    // The reader's colour lies under the text (and under the marked wash
+    // and the hover shade).
+    if (item.highlight >= 0)
+        painter->fillRect(band.adjusted(kSidePadding / 2.0, 0, -kSidePadding / 2.0, 0), Theme::colors().highlight[item.highlight]);
     if (isMarked(index)) {
         // A soft wash of the accent under the text, readable in every scheme.
         QColor wash = Theme::colors().accent;
         wash.setAlpha(56);
-        painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), wash);
+        painter->fillRect(band, wash);
     }
     if (static_cast<const VerseListModel *>(index.model())->item(index.row()).reading) {
         // The verse being read aloud: a tint and a bar in the accent.
@@ -267,8 +303,11 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         painter->fillRect(QRectF(row.left() + 2, row.top(), 5, row.height()), accent);
     }
     if (index.row() == m_hoveredRow) {
-        painter->fillRect(QRectF(option.rect.left(), y, option.rect.width(), c.verse.height()), Theme::colors().hoverBand);
+        painter->fillRect(band, Theme::colors().hoverBand);
     }
+    // A bookmark: a ribbon in the left margin.
+    if (item.bookmarked)
+        painter->fillRect(QRectF(band.left() + 4, band.top(), 3, band.height()), Theme::colors().accent);
     c.verse.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
 }
 
@@ -279,6 +318,13 @@ bool VerseDelegate::isMarked(const QModelIndex &index) const
     const auto *model = static_cast<const VerseListModel *>(index.model());
     const qint64 verse = VerseSelection::verseNumberOf(model->item(index.row()).reference);
     return verse >= m_markedFirst && verse <= m_markedLast;
+}
+
+bool VerseDelegate::isOnNoteMark(const QRect &itemRect, const QModelIndex &index, const QPoint &point) const
+{
+    const Cached &c = cached(index, textWidth(itemRect));
+    const QRect verse = verseRect(itemRect, index);
+    return c.noted && c.verse.spanAt(QPointF(point - QPoint(verse.left() + kSidePadding, verse.top()))) == kNoteMarkTag;
 }
 
 VerseListView::VerseListView(QWidget *parent)
@@ -647,6 +693,52 @@ void VerseListView::setHovered(int row)
         viewport()->update(visualRect(m_model->index(old)));
     if (row >= 0)
         viewport()->update(visualRect(m_model->index(row)));
+}
+
+void VerseListView::setMarks(const QHash<qint64, VerseListModel::Marks> &byVerse)
+{
+    keepTopRow();
+    const bool textChanged = m_model->setMarks(byVerse);
+    if (textChanged)
+        scheduleDelayedItemsLayout();
+    else
+        m_keptRow = -1;
+    viewport()->update();
+}
+
+bool VerseListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // Over a note's mark: the start of the note.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = verseRowAt(help->pos());
+        const QModelIndex index = m_model->index(row);
+        if (row >= 0 && m_delegate->isOnNoteMark(visualRect(index), index, help->pos())) {
+            QToolTip::showText(help->globalPos(), m_model->item(row).note, viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void VerseListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    int row = -1;
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        row = verseRowAt(event->pos());
+    } else {
+        // From the keyboard: the verse at the top of the list.
+        const QModelIndex top = indexAt(QPoint(VerseDelegate::kSidePadding, 0));
+        row = top.isValid() ? top.row() : -1;
+        if (row >= 0)
+            at = viewport()->mapToGlobal(visualRect(top).topLeft() + QPoint(VerseDelegate::kSidePadding, 0));
+    }
+    if (row >= 0)
+        Q_EMIT verseMenuRequested(row, at);
+    event->accept();
 }
 
 void VerseListView::mouseMoveEvent(QMouseEvent *event)

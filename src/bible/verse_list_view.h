@@ -5,6 +5,7 @@
 #include "bible/text_row.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -40,6 +41,20 @@ public:
         QList<Name> names;
         bool selected = false;
         bool reading = false; // being read aloud
+        qint64 verse = 0;
+        // The reader's own marks on the verse.
+        int highlight = -1;   // a Theme::highlight index; -1: none
+        bool bookmarked = false;
+        QString note;         // the start of a note on the verse; empty: none
+    };
+
+    // The reader's marks of one verse, by verse number.
+    struct Marks
+    {
+        int highlight = -1;
+        bool bookmarked = false;
+        QString note;
+        friend bool operator==(const Marks &, const Marks &) = default;
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -52,6 +67,9 @@ public:
     void setSelected(const QStringList &selected);
     // Marks the verse being read aloud (0: none); its row, or -1.
     int setReadingVerse(qint64 verse);
+    // Marks every verse anew (verses not named have none). Whether a row's
+    // text changed (a note mark came or went), which changes its height.
+    bool setMarks(const QHash<qint64, Marks> &byVerse);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -104,6 +122,10 @@ public:
 
     // The part of an item rect that belongs to the verse row (below its title).
     QRect verseRect(const QRect &itemRect, const QModelIndex &index) const;
+    // Whether a point lies on the note mark after a verse's text.
+    bool isOnNoteMark(const QRect &itemRect, const QModelIndex &index, const QPoint &point) const;
+    // The mark after the text of a verse with a note.
+    static QString noteMark() { return QStringLiteral(" \u203B"); }
 
     static constexpr int kSidePadding = 10;
 
@@ -116,6 +138,7 @@ private:
         bool selected = false;
         bool hovered = false; // a selected verse takes another red under the hover band
         int scheme = -1;      // the colours are the theme's of the time
+        bool noted = false;
         double width = -1;
     };
     Cached &cached(const QModelIndex &index, double width) const;
@@ -179,6 +202,8 @@ public:
     // Lays out a new chapter now, scrolled to the given position.
     void layOutChapter(int scrolled);
     void doItemsLayout() override;
+    // The reader's marks of the shown chapter's verses.
+    void setMarks(const QHash<qint64, VerseListModel::Marks> &byVerse);
     bool focusFrameShown() const { return hasFocus() && m_keyboardInUse; }
     // The verse the keyboard is on (↑/↓ while the list has the focus): -1
     // until a key has chosen one. It shows with a ring and is what Space,
@@ -192,6 +217,8 @@ Q_SIGNALS:
     void verseClicked(int row);
     // Space or Enter (multi false) and Ctrl+Space (multi true) on the current verse.
     void versePicked(int row, bool multi);
+    // A verse's context menu asked for (pointer or menu key), at a global point.
+    void verseMenuRequested(int row, const QPoint &globalPos);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -205,6 +232,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     int verseRowAt(const QPoint &pos) const;

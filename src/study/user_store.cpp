@@ -28,6 +28,10 @@ struct OpenOutcome
 
 QString UserStore::defaultPath()
 {
+    // A file of its own for a test run or a portable set-up.
+    const QString named = qEnvironmentVariable("PELMORA_USER_DB");
+    if (!named.isEmpty())
+        return named;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/Pelmora/user/pelmora-user.db");
 }

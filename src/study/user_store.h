@@ -26,7 +26,8 @@ class UserStore : public QObject
 {
     Q_OBJECT
 public:
-    // XDG data home: ~/.local/share/Pelmora/user/pelmora-user.db
+    // XDG data home: ~/.local/share/Pelmora/user/pelmora-user.db, unless
+    // the environment names another file (PELMORA_USER_DB).
     static QString defaultPath();
 
     explicit UserStore(const QString &path = defaultPath(), QObject *parent = nullptr);

@@ -9,6 +9,7 @@
 #include "utils/utils.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -92,6 +93,8 @@ public:
 inline void usePrivatePreferences(const QTemporaryDir &dir)
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The reader's own store too (opened after the first frame).
+    qputenv("PELMORA_USER_DB", QFile::encodeName(dir.filePath(QStringLiteral("user/pelmora-user.db"))));
     PreferenceStore::instance().reset();
     PreferenceStore::instance().setFilePath(dir.filePath(QStringLiteral("preferences.conf")));
 }

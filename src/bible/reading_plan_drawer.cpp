@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reading_plan_drawer.h"
+
+#include "shell/theme.h"
+#include "study/annotation.h"
+#include "study/user_store.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCatchUpShown = 6;
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+ReadingPlanDrawer::ReadingPlanDrawer(UserStore *store, QWidget *parent)
+    : SideDrawer(parent)
+    , m_store(store)
+    , m_plans(new QWidget)
+    , m_plansLayout(new QVBoxLayout(m_plans))
+    , m_planBox(new QComboBox)
+    , m_startBox(new QDateEdit)
+    , m_startButton(new QPushButton(QStringLiteral("开始")))
+{
+    setObjectName(QStringLiteral("readingPlanDrawer"));
+    setPanelWidth(kPanelWidth, 56);
+    panel()->setAutoFillBackground(true);
+    QPalette pal = panel()->palette();
+    pal.setColor(QPalette::Window, Theme::colors().window);
+    panel()->setPalette(pal);
+
+    auto *column = new QVBoxLayout(panel());
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(6);
+    auto *title = new QLabel(QStringLiteral("今日读经"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    title->setFont(bold);
+    column->addWidget(title);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_plansLayout->setContentsMargins(0, 0, 0, 0);
+    m_plansLayout->setSpacing(10);
+    scroll->setWidget(m_plans);
+    column->addWidget(scroll, 1);
+
+    auto *start = new QLabel(QStringLiteral("开始新的计划"));
+    start->setFont(bold);
+    column->addWidget(start);
+    for (PlanKind kind : {PlanKind::WholeBibleYear, PlanKind::NewTestament90, PlanKind::PsalmsProverbsMonth})
+        m_planBox->addItem(ReadingPlan::name(kind), int(kind));
+    m_planBox->setAccessibleName(QStringLiteral("计划"));
+    column->addWidget(m_planBox);
+    auto *row = new QHBoxLayout;
+    auto *from = new QLabel(QStringLiteral("从"));
+    row->addWidget(from);
+    m_startBox->setCalendarPopup(true);
+    m_startBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_startBox->setAccessibleName(QStringLiteral("开始的日子"));
+    row->addWidget(m_startBox, 1);
+    row->addWidget(m_startButton);
+    column->addLayout(row);
+    connect(m_startButton, &QPushButton::clicked, this, [this] {
+        PlanRecord plan;
+        plan.id = AnnotationText::newId();
+        plan.kind = PlanKind(m_planBox->currentData().toInt());
+        plan.start = m_startBox->date();
+        plan.created = QDateTime::currentMSecsSinceEpoch();
+        m_store->putPlan(plan);
+    });
+    connect(m_store, &UserStore::changed, this, [this] {
+        if (isOpen())
+            rebuild();
+    });
+}
+
+void ReadingPlanDrawer::setPortions(const BibleShape &shape, const QHash<int, QList<QList<ChapterRef>>> &portions)
+{
+    m_shape = shape;
+    m_portions = portions;
+    if (isOpen())
+        rebuild();
+}
+
+void ReadingPlanDrawer::opening()
+{
+    m_startBox->setDate(today());
+    rebuild();
+}
+
+QString ReadingPlanDrawer::chapterName(const ChapterRef &chapter) const
+{
+    const QString book = chapter.book >= 1 && chapter.book <= m_shape.books.size()
+        ? m_shape.books[chapter.book - 1].fullName
+        : QString::number(chapter.book);
+    return QStringLiteral("%1 %2").arg(book).arg(chapter.chapter);
+}
+
+void ReadingPlanDrawer::rebuild()
+{
+    while (QLayoutItem *item = m_plansLayout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    const QList<PlanRecord> plans = m_store->plans();
+    if (plans.isEmpty()) {
+        m_plansLayout->addWidget(plainLabel(QStringLiteral("还没有读经计划。选一个计划和开始的日子吧。"), m_plans));
+    } else if (m_portions.isEmpty()) {
+        m_plansLayout->addWidget(plainLabel(QStringLiteral("正在准备计划……"), m_plans));
+    } else {
+        for (const PlanRecord &plan : plans)
+            m_plansLayout->addWidget(planCard(plan));
+    }
+    m_plansLayout->addStretch(1);
+}
+
+QWidget *ReadingPlanDrawer::planCard(const PlanRecord &plan)
+{
+    auto *card = new QFrame(m_plans);
+    card->setObjectName(QStringLiteral("planCard"));
+    card->setStyleSheet(QStringLiteral("#planCard { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                            .arg(Theme::colors().base.name(), Theme::colors().hintText.name()));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(4);
+    const auto &days = m_portions.value(int(plan.kind));
+    const QSet<int> read = m_store->readChapters(plan.id);
+    const PlanProgress p = ReadingPlan::progress(days, plan.start, today(), read);
+
+    auto *name = plainLabel(ReadingPlan::name(plan.kind), card);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    layout->addWidget(name);
+    QString status;
+    if (!p.started)
+        status = QStringLiteral("将于 %1 开始").arg(plan.start.toString(Qt::ISODate));
+    else if (p.finished)
+        status = p.readChapters == p.totalChapters ? QStringLiteral("整个计划已读完") : QStringLiteral("计划的日子已过 · 已读 %1%").arg(p.percent);
+    else
+        status = ReadingPlan::progressText(p);
+    layout->addWidget(plainLabel(status, card));
+
+    auto addChapter = [&](const ChapterRef &chapter) {
+        auto *row = new QHBoxLayout;
+        auto *tick = new QCheckBox(card);
+        tick->setChecked(read.contains(chapter.key()));
+        tick->setAccessibleName(QStringLiteral("已读 ") + chapterName(chapter));
+        auto *open = new QToolButton(card);
+        open->setText(chapterName(chapter));
+        open->setAccessibleName(chapterName(chapter));
+        open->setAutoRaise(true);
+        open->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-align: left; }").arg(Theme::colors().keyword.name()));
+        row->addWidget(tick);
+        row->addWidget(open, 1);
+        layout->addLayout(row);
+        const QString planId = plan.id;
+        connect(tick, &QCheckBox::toggled, this, [this, planId, chapter](bool on) { m_store->setChapterRead(planId, chapter, on); });
+        connect(open, &QToolButton::clicked, this, [this, chapter] { Q_EMIT openChapter(chapter); });
+    };
+
+    if (p.started && !p.finished) {
+        layout->addWidget(plainLabel(p.todayDone ? QStringLiteral("今天的经文已读完") : QStringLiteral("今天的经文"), card));
+        for (const ChapterRef &chapter : p.today)
+            addChapter(chapter);
+    }
+    if (!p.catchUp.isEmpty()) {
+        // Gently: what is left, and a few to go on with.
+        layout->addWidget(plainLabel(QStringLiteral("前面还有 %1 天的经文，可以慢慢补上：").arg(p.daysBehind), card));
+        for (qsizetype i = 0; i < p.catchUp.size() && i < kCatchUpShown; ++i)
+            addChapter(p.catchUp[i]);
+    }
+    auto *stop = new QPushButton(QStringLiteral("停止此计划"), card);
+    const QString planId = plan.id;
+    connect(stop, &QPushButton::clicked, this, [this, planId] { m_store->removePlan(planId); });
+    layout->addWidget(stop, 0, Qt::AlignRight);
+    return card;
+}
