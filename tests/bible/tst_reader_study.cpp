@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reader's own marks on the real reader screen, offscreen, on the real
+// database and a real user store: the selection bar and its keys, marks
+// drawn and kept over a restart, 我的标注 and its filters, removal with
+// undo, 今日读经's toolbar mark, and a failed write.
+#include "bible/annotation_bar.h"
+#include "bible/my_annotations_drawer.h"
+#include "bible/reader_annotations.h"
+#include "bible/reader_study.h"
+#include "bible/reading_plan_drawer.h"
+#include "bible/verse_selection.h"
+#include "shell/action_toast.h"
+#include "shell/theme.h"
+#include "shell/toast.h"
+#include "study/user_store.h"
+#include "utils/detached_task.h"
+#include "reader_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+class TestReaderStudy : public QObject, public ReaderFixture
+{
+    Q_OBJECT
+
+    ReaderStudy *study() const { return reader()->study(); }
+    UserStore *store() const { return study()->store(); }
+
+    void start()
+    {
+        BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        openApp();
+        // As the window does after its first frame (this fixture runs no
+        // start sequence of the home page).
+        reader()->openUserData();
+        QTRY_VERIFY_WITH_TIMEOUT(study()->isOpen() && store()->isOpened(), 10000);
+    }
+
+    const VerseListModel::Item &item(int row) const { return verses()->verseModel()->item(row); }
+
+    static int pixelsOf(const QImage &image, const QColor &color)
+    {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                found += qAbs(p.red() - color.red()) + qAbs(p.green() - color.green()) + qAbs(p.blue() - color.blue()) < 12;
+            }
+        return found;
+    }
+
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key(k), modifiers);
+    }
+
+private Q_SLOTS:
+    void init() { freshRun(); }
+    void cleanup() { closeApp(); }
+
+    void barAndKeysMarkTheSelection()
+    {
+        start();
+        QVERIFY(!study()->bar()->isVisible());
+        clickVerse(1);
+        QTRY_VERIFY(study()->bar()->isVisible());
+        // The copy as before: the click copied the verse.
+        const QString copied = VerseSelection::copyText(state()->selectedVerses());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied);
+
+        QTest::mouseClick(study()->bar()->colorButton(HighlightColor::Green), Qt::LeftButton);
+        QCOMPARE(item(1).highlight, int(HighlightColor::Green) - 1);
+        // Painted at once, under the selected (red) text.
+        const QImage picture = verses()->viewport()->grab().toImage();
+        QVERIFY(pixelsOf(picture, Theme::colors().highlight[1]) > 500);
+        QVERIFY(pixelsOf(picture, Theme::colors().selectedVerse) > 20);
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(study()->bar()->copyButton(), Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied);
+
+        body()->takeFocus();
+        key(Qt::Key_B);
+        QVERIFY(item(1).bookmarked);
+        key(Qt::Key_Delete);
+        QCOMPARE(item(1).highlight, -1);
+        key(Qt::Key_H); // the last colour
+        QCOMPARE(item(1).highlight, int(HighlightColor::Green) - 1);
+        // Control-click adds a verse as before; B then bookmarks both.
+        state()->setMultiSelectMode(true);
+        clickVerse(3);
+        state()->setMultiSelectMode(false);
+        QCOMPARE(state()->selectedVerses().size(), 2);
+        key(Qt::Key_B);
+        QVERIFY(item(3).bookmarked);
+        QTRY_COMPARE(store()->unsavedCount(), 0);
+
+        // Kept over a restart.
+        closeApp();
+        start();
+        QTRY_COMPARE(item(1).highlight, int(HighlightColor::Green) - 1);
+        QVERIFY(item(1).bookmarked && item(3).bookmarked);
+        QVERIFY(state()->selectedVerses().isEmpty());
+        QVERIFY(!study()->bar()->isVisible());
+    }
+
+    void myAnnotationsFindsAndOpens()
+    {
+        start();
+        ReaderAnnotations *rules = study()->annotations();
+        rules->highlight({{43, 3, 16}}, HighlightColor::Blue);
+        rules->highlight({{1, 1, 3}}, HighlightColor::Yellow);
+        rules->saveNote({{45, 8, 28}}, QStringLiteral("萬事都互相效力"));
+        key(Qt::Key_B, Qt::ControlModifier);
+        MyAnnotationsDrawer *drawer = study()->myAnnotations();
+        QTRY_VERIFY(drawer->isOpen());
+        QCOMPARE(drawer->model()->rowCount(), 3);
+        drawer->colorBox()->setCurrentIndex(drawer->colorBox()->findData(int(HighlightColor::Blue)));
+        QCOMPARE(drawer->model()->rowCount(), 1);
+        QVERIFY(drawer->model()->data(drawer->model()->index(0), Qt::DisplayRole).toString().startsWith(QStringLiteral("约3:16")));
+        drawer->colorBox()->setCurrentIndex(0);
+        // Typed in the other script.
+        drawer->searchBox()->insert(QStringLiteral("万事"));
+        QTRY_COMPARE(drawer->model()->rowCount(), 1);
+        QTest::mouseClick(drawer->list()->viewport(), Qt::LeftButton, {},
+                          drawer->list()->visualRect(drawer->model()->index(0)).center());
+        QTRY_VERIFY(!drawer->isOpen());
+        waitForChapter(45, 8);
+        QTRY_COMPARE(verses()->topVerse(), 28);
+        QVERIFY(!item(27).note.isEmpty());
+
+        // Removed without a question; 撤销 puts it back.
+        const QList<Annotation> all = store()->annotations();
+        const Annotation note = *std::find_if(all.cbegin(), all.cend(),
+                                              [](const Annotation &a) { return a.kind == AnnotationKind::Note; });
+        study()->removeWithUndo(note);
+        QVERIFY(!store()->annotation(note.id));
+        QTRY_VERIFY(study()->undoToast()->isVisible());
+        QVERIFY(study()->undoToast()->label()->text().contains(QStringLiteral("罗8:28")));
+        QTest::mouseClick(study()->undoToast()->actionButton(), Qt::LeftButton);
+        QCOMPARE(*store()->annotation(note.id), note);
+        QVERIFY(!study()->undoToast()->isVisible());
+    }
+
+    void planMarkUntilTodayIsRead()
+    {
+        start();
+        const QDate today(2028, 2, 29);
+        study()->setToday(today);
+        QSignalSpy ready(study(), &ReaderStudy::shapeReady);
+        QTRY_VERIFY(ready.size() > 0 || study()->readingPlans()->hasPortions());
+        QVERIFY(!study()->planMarkShown());
+        ReadingPlanDrawer *plans = study()->readingPlans();
+        plans->open();
+        plans->planBox()->setCurrentIndex(plans->planBox()->findData(int(PlanKind::NewTestament90)));
+        plans->startBox()->setDate(today);
+        QTest::mouseClick(plans->startButton(), Qt::LeftButton);
+        QCOMPARE(store()->plans().size(), 1);
+        QVERIFY(study()->planMarkShown());
+        // Today's portion: Matthew from chapter 1, each a row that opens it.
+        const auto rows = plans->plansArea()->findChildren<QToolButton *>();
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first()->text(), QStringLiteral("马太福音 1"));
+        const auto labels = plans->plansArea()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                            [](QLabel *l) { return l->text() == QStringLiteral("第 1 天 · 已读 0%"); }));
+        const QString planId = store()->plans().first().id;
+        for (QToolButton *row : rows) {
+            const QStringList parts = row->text().split(u' ');
+            QCOMPARE(parts.first(), QStringLiteral("马太福音"));
+            store()->setChapterRead(planId, {40, parts.last().toInt()}, true);
+        }
+        QVERIFY(!study()->planMarkShown());
+    }
+
+    // The write fails: a toast says so, the verse stays marked as the
+    // reader made it.
+    void failedWriteIsToldAndKept()
+    {
+        QFile blocker(m_dir->filePath(QStringLiteral("user")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // the store's folder cannot be made
+        blocker.close();
+        QSignalSpy toasts(Toast::center(), &Toast::requested);
+        start();
+        clickVerse(0);
+        body()->takeFocus();
+        key(Qt::Key_H);
+        QCOMPARE(item(0).highlight, int(HighlightColor::Yellow) - 1);
+        QTRY_VERIFY(std::any_of(toasts.cbegin(), toasts.cend(), [](const QList<QVariant> &args) {
+            return args[0].toString().startsWith(QStringLiteral("保存失败："));
+        }));
+        QCOMPARE(item(0).highlight, int(HighlightColor::Yellow) - 1);
+        QVERIFY(store()->unsavedCount() > 0);
+    }
+};
+
+QTEST_MAIN(TestReaderStudy)
+#include "tst_reader_study.moc"
