@@ -56,8 +56,15 @@ ServiceNoticeDialog::ServiceNoticeDialog(const QString &title, const QString &ad
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText); // before the text: it comes from the network
-    m_title->setText(TextBreaks::breakable(title)); // wraps within the card
+    // Wraps within the card; a notice longer than a card can hold in the
+    // window is cut, so that its buttons stay on screen.
+    constexpr qsizetype kMaxTitleChars = 200;
+    const QString shown = title.size() > kMaxTitleChars ? title.left(kMaxTitleChars) + QChar(0x2026) : title;
+    m_title->setText(TextBreaks::breakable(shown));
     m_title->setContentsMargins(16, 20, 16, 20);
+    // The card's width is fixed: the title takes the height its wrapped lines
+    // need there (a word-wrapped label's own hint guesses another width).
+    m_title->setMinimumHeight(m_title->heightForWidth(card->width()));
     column->addWidget(m_title);
     auto *line = hairline();
     line->setFixedHeight(1);

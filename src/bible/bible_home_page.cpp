@@ -117,7 +117,8 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
         message->setText(text);
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
-        loadingLayout->addWidget(message, 0, 0, Qt::AlignCenter);
+        message->setContentsMargins(24, 0, 24, 0);
+        loadingLayout->addWidget(message, 0, 0); // the page's width, the text centred in it
     });
     // The go-to field, once made, stands above the body.
     auto *column = new QWidget;

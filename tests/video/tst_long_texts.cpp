@@ -54,11 +54,13 @@ private Q_SLOTS:
         auto *notice = new ServiceNoticeDialog(QString(4000, QLatin1Char('x')), QString(), &window);
         QLabel *title = nullptr;
         for (QLabel *label : notice->findChildren<QLabel *>()) {
-            if (label->text().size() >= 4000)
+            if (label->text().startsWith(QLatin1String("xxxx")))
                 title = label;
         }
         QVERIFY(title);
         QVERIFY2(title->minimumSizeHint().width() <= 270, QByteArray::number(title->minimumSizeHint().width()).constData());
+        // Cut to what a card can hold in the window: its buttons stay on screen.
+        QVERIFY2(title->heightForWidth(270) < 400, QByteArray::number(title->heightForWidth(270)).constData());
     }
 
     // Titles, names, summaries and addresses are cut where no screen could
