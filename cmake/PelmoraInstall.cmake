@@ -121,7 +121,10 @@ set(CPACK_DEBIAN_APP_PACKAGE_SECTION "text")
 # loads its codecs as plugins), and the fonts come from Debian's font packages.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS
     "pelmora-data (= ${PELMORA_VERSION}), libqt6sql6-sqlite, libqt6svg6, libvlc5, vlc-plugin-base, libopencc1.1, fonts-noto-core, fonts-noto-cjk, fonts-material-design-icons-iconfont")
-set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Reading aloud goes through Qt TextToSpeech, which speaks only with an
+# engine plugin: speech-dispatcher's (with its espeak-ng voices, Mandarin
+# among them). The reader reads without them.
+set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-speech-speechd-plugin, speech-dispatcher")
 # The reader shows the installed SWORD modules: it is the front end that
 # libsword recommends, so apt need not bring another one with it.
 set(CPACK_DEBIAN_APP_PACKAGE_PROVIDES "sword-frontend")
