@@ -27,6 +27,8 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,6 +42,18 @@
 
 namespace {
 constexpr char16_t kGoToIcon = 0xe569; // near_me
+
+QString backTip(Script script)
+{
+    return script == Script::Traditional ? QStringLiteral("後退（Alt+←）") : QStringLiteral("后退（Alt+←）");
+}
+
+QString forwardTip(Script script)
+{
+    return script == Script::Traditional ? QStringLiteral("前進（Alt+→）") : QStringLiteral("前进（Alt+→）");
+}
+
+constexpr char16_t kForwardIcon = 0xe5c8; // arrow_forward
 
 QString goToTip(Script script)
 {
@@ -61,6 +75,20 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_videoButton = bar->makeIconButton(Icons::kVideo, UiTexts::text(UiText::VideoCenter, script));
     bar->setLeading(m_videoButton);
     bar->setTitle(title);
+    m_backButton = bar->addIconAction(Icons::kBack, backTip(script));
+    m_forwardButton = bar->addIconAction(kForwardIcon, forwardTip(script));
+    m_backButton->hide();
+    m_forwardButton->hide();
+    // Held down or right-clicked, back lists the places behind.
+    m_backList = new QMenu(m_backButton);
+    m_backButton->setMenu(m_backList);
+    m_backButton->setPopupMode(QToolButton::DelayedPopup);
+    m_backButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_backList, &QMenu::aboutToShow, this, &BibleHomePage::fillBackList);
+    connect(m_backButton, &QToolButton::customContextMenuRequested, this,
+            [this] { m_backList->popup(m_backButton->mapToGlobal(QPoint(0, m_backButton->height()))); });
+    connect(m_backButton, &QToolButton::clicked, this, [this] { stepHistory(1); });
+    connect(m_forwardButton, &QToolButton::clicked, this, [this] { stepHistory(-1); });
     m_goToButton = bar->addIconAction(kGoToIcon, goToTip(script));
     m_searchButton = bar->addIconAction(Icons::kSearch, UiTexts::text(UiText::Search, script));
     m_readAloudButton = bar->addIconAction(Icons::kReadAloud, UiTexts::text(UiText::ReadAloud, script));
@@ -77,6 +105,19 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     goTo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(goTo, &QAction::triggered, this, &BibleHomePage::openGoTo);
     addAction(goTo);
+    auto *back = new QAction(this);
+    back->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    back->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QAction::triggered, this, [this] { stepHistory(1); });
+    addAction(back);
+    auto *forward = new QAction(this);
+    forward->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    forward->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(forward, &QAction::triggered, this, [this] { stepHistory(-1); });
+    addAction(forward);
+    // The mouse's back and forward buttons, wherever they are pressed in the
+    // reader.
+    qApp->installEventFilter(this);
     connect(m_settingsButton, &QToolButton::clicked, this, &BibleHomePage::openSettings);
     connect(m_readAloudButton, &QToolButton::clicked, this, &BibleHomePage::toggleReadAloud);
 
@@ -133,9 +174,11 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     connect(m_state, &BibleHomePageState::errorOccurred, this, [](const QString &text) { Toast::show(text); });
     connect(m_state, &BibleHomePageState::verseScrollToTopRequested, this, &BibleHomePage::scrollNextChapterToTop);
     connect(m_state, &BibleHomePageState::passageShown, this, [this] {
-        if (const std::optional<Passage> passage = m_state->takeShownPassage())
-            showPassage(*passage);
+        bool marked = true;
+        if (const std::optional<Passage> passage = m_state->takeShownPassage(&marked))
+            showPassage(*passage, marked);
     });
+    connect(m_state, &BibleHomePageState::historyChanged, this, &BibleHomePage::showHistory);
     // A list gone to from the search shows its chips in the go-to strip.
     connect(m_state->goTo(), &ReaderGoTo::passagesChanged, this, [this] {
         if (!m_state->goTo()->passages().isEmpty() && goToBar()->isHidden())
@@ -192,6 +235,11 @@ void BibleHomePage::showBody()
     connect(m_body, &ReaderBody::previousClicked, this, &BibleHomePage::previousChapter);
     connect(m_body, &ReaderBody::nextClicked, this, &BibleHomePage::nextChapter);
     connect(m_body, &ReaderBody::verseClicked, this, &BibleHomePage::clickVerse);
+    // The history keeps the verse at the top of the place being left. (Asked
+    // for then, not as one scrolls: finding the top row lays the list out,
+    // which a scroll in progress must not meet.)
+    VerseListView *verses = m_body->verseList();
+    connect(m_state, &BibleHomePageState::leavingPlace, this, [this, verses] { m_state->noteTopVerse(verses->topVerse()); });
     // After the body has shown the chapter's rows (it connected first).
     connect(m_state, &BibleHomePageState::chapterChanged, this, &BibleHomePage::followShownChapter);
     // The stored verse is asked for before the body is shown: its rows are
@@ -206,8 +254,9 @@ void BibleHomePage::showBody()
 
 void BibleHomePage::followShownChapter()
 {
-    if (const std::optional<Passage> passage = m_state->takeShownPassage())
-        showPassage(*passage);
+    bool marked = true;
+    if (const std::optional<Passage> passage = m_state->takeShownPassage(&marked))
+        showPassage(*passage, marked);
     // The chapter's rows are new: the verse being read is marked again.
     m_body->verseList()->setReadingVerse(m_readAloud->currentVerse());
     if (const qint64 verse = m_state->takeStartTopVerse(); verse > 0)
@@ -222,17 +271,41 @@ void BibleHomePage::followShownChapter()
         rememberPosition();
 }
 
-void BibleHomePage::showPassage(const Passage &passage)
+void BibleHomePage::showPassage(const Passage &passage, bool marked)
 {
     if (!m_body)
         return;
     VerseListView *verses = m_body->verseList();
     verses->showVerseAtTop(passage.verse > 0 ? passage.verse : 1);
-    if (passage.verse > 0) {
+    if (marked && passage.verse > 0) {
         const qint64 last = passage.endChapter == passage.chapter && passage.endVerse > 0
             ? passage.endVerse
             : std::numeric_limits<qint64>::max();
         verses->markVerses(passage.verse, last);
+    }
+}
+
+void BibleHomePage::stepHistory(int by)
+{
+    Async::detach(m_state->stepHistory(by));
+}
+
+void BibleHomePage::showHistory()
+{
+    m_backButton->setVisible(m_state->history().canGoBack());
+    m_forwardButton->setVisible(m_state->history().canGoForward());
+}
+
+void BibleHomePage::fillBackList()
+{
+    m_backList->clear();
+    const QList<ReadingPosition> places = m_state->history().backList(20);
+    for (int i = 0; i < places.size(); ++i) {
+        const ReadingPosition &place = places[i];
+        const int chapter = int(place.chapterSN);
+        const int verse = int(place.verseSN);
+        const QString name = m_state->goTo()->describe({int(place.volumeSN), chapter, verse, chapter, verse});
+        m_backList->addAction(name, this, [this, i] { stepHistory(i + 1); });
     }
 }
 
@@ -425,6 +498,15 @@ void BibleHomePage::showEvent(QShowEvent *event)
 
 bool BibleHomePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const int by = press->button() == Qt::BackButton ? 1 : press->button() == Qt::ForwardButton ? -1 : 0;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (by != 0 && widget && isVisible() && (widget == this || isAncestorOf(widget))) {
+            stepHistory(by);
+            return true;
+        }
+    }
     if (watched == m_watchedWindow && event->type() == QEvent::Close)
         rememberPosition();
     return Page::eventFilter(watched, event);
@@ -471,6 +553,8 @@ void BibleHomePage::showScript()
     m_videoButton->setToolTip(UiTexts::text(UiText::VideoCenter, script));
     m_searchButton->setToolTip(UiTexts::text(UiText::Search, script));
     m_goToButton->setToolTip(goToTip(script));
+    m_backButton->setToolTip(backTip(script));
+    m_forwardButton->setToolTip(forwardTip(script));
     if (m_goToBar)
         m_goToBar->setScript(script);
     m_settingsButton->setToolTip(UiTexts::text(UiText::Settings, script));

@@ -12,6 +12,7 @@
 
 class BibleHomePageState;
 class GoToBar;
+class QMenu;
 class QVBoxLayout;
 struct Passage;
 class QShortcut;
@@ -49,6 +50,10 @@ public:
     QToolButton *videoButton() const { return m_videoButton; }
     QToolButton *searchButton() const { return m_searchButton; }
     QToolButton *goToButton() const { return m_goToButton; }
+    QToolButton *backButton() const { return m_backButton; }
+    QToolButton *forwardButton() const { return m_forwardButton; }
+    // The places behind, nearest first (a long press or right-click on back).
+    QMenu *backList() const { return m_backList; }
     // Made on first use (Ctrl+L, Ctrl+G or the toolbar's button).
     GoToBar *goToBar();
     QToolButton *settingsButton() const { return m_settingsButton; }
@@ -72,6 +77,8 @@ public:
     void openSearch();
     // The go-to field, focused.
     void openGoTo();
+    // Back (positive) or forward (negative) in the history of places.
+    void stepHistory(int by);
     void openSettings();
     void openVideoHome();
     // The reader's key commands, as their keys run them.
@@ -108,7 +115,9 @@ private:
     void scrollNextChapterToTop();
     // The passage gone to, once its chapter shows: its first verse at the
     // top, its verses marked.
-    void showPassage(const Passage &passage);
+    void showPassage(const Passage &passage, bool marked);
+    void showHistory();
+    void fillBackList();
     // The button's look and the keys while reading, paused or stopped.
     void showReadAloudState();
 
@@ -118,6 +127,9 @@ private:
     QVBoxLayout *m_bodyColumn;
     GoToBar *m_goToBar = nullptr;
     QToolButton *m_goToButton;
+    QToolButton *m_backButton;
+    QToolButton *m_forwardButton;
+    QMenu *m_backList;
     ReaderBody *m_body;
     SearchDrawer *m_drawer;
     QPointer<ReaderSettingsDialog> m_settings;

@@ -34,6 +34,7 @@ BibleHomePageState::BibleHomePageState(JobRunner jobs, QObject *parent)
     using S = BibleHomePageState;
     connect(m_place, &ReaderPlace::bookListChanged, this, &S::bookListChanged);
     connect(m_place, &ReaderPlace::placeChanged, this, &S::placeChanged);
+    connect(m_place, &ReaderPlace::historyChanged, this, &S::historyChanged);
     connect(m_chapter, &ChapterLoader::chapterChanged, this, &S::chapterChanged);
     connect(m_chapter, &ChapterLoader::verseScrollToTopRequested, this, &S::verseScrollToTopRequested);
     connect(m_selection, &ReaderSelection::selectionChanged, this, &S::selectionChanged);
@@ -185,6 +186,7 @@ QCoro::Task<> BibleHomePageState::initDb()
     }
     const qint64 topVerse = m_place->startTopVerse();
     m_place->setRemembered(ReadingPosition{shownVolume, shownChapter, topVerse > 0 ? topVerse : 1});
+    m_place->startHistory(ReadingPosition{shownVolume, shownChapter, topVerse > 0 ? topVerse : 1});
     // A chapter asked for meanwhile shows its own rows when they come.
     if (generation != m_chapter->generation())
         co_return;
@@ -205,46 +207,86 @@ QList<BibleDatabase::Statement> BibleHomePageState::startStatements(qint64 volum
     return statements;
 }
 
+QCoro::Task<> BibleHomePageState::moveTo(qint64 volume, qint64 chapter, qint64 topVerse, bool scrollToTop)
+{
+    Q_EMIT leavingPlace();
+    // Asking for the chapter one is in is no move.
+    const std::optional<ReadingPosition> here = m_place->history().currentPlace();
+    if (!here || here->volumeSN != volume || here->chapterSN != chapter)
+        m_place->visit(ReadingPosition{volume, chapter, topVerse});
+    m_place->setPlace(volume, chapter);
+    co_await m_chapter->load(scrollToTop);
+}
+
 QCoro::Task<> BibleHomePageState::goToChapter(qint64 volume, qint64 chapter)
 {
-    m_place->setPlace(volume, chapter);
-    co_await m_chapter->load(false);
+    co_await moveTo(volume, chapter, 1, false);
 }
 
 QCoro::Task<> BibleHomePageState::previousChapter()
 {
     if (m_place->chapterSN() <= 1)
         co_return;
-    m_place->setPlace(m_place->volumeSN(), m_place->chapterSN() - 1);
-    co_await m_chapter->load(false);
+    co_await moveTo(m_place->volumeSN(), m_place->chapterSN() - 1, 1, false);
 }
 
 QCoro::Task<> BibleHomePageState::nextChapter()
 {
     if (m_place->chapterSN() >= m_place->currentChapterCount())
         co_return;
-    m_place->setPlace(m_place->volumeSN(), m_place->chapterSN() + 1);
-    co_await m_chapter->load(true);
+    co_await moveTo(m_place->volumeSN(), m_place->chapterSN() + 1, 1, true);
 }
 
 QCoro::Task<> BibleHomePageState::goToPassage(Passage passage)
 {
     m_pendingPassage = passage;
+    m_pendingMarked = true;
     const bool shown = m_chapter->shownVolumeSN() == passage.book && m_chapter->shownChapterSN() == passage.chapter;
     if (shown && m_place->volumeSN() == passage.book && m_place->chapterSN() == passage.chapter
+        && !m_chapter->verseList().isEmpty()) {
+        Q_EMIT leavingPlace();
+        m_place->visit(ReadingPosition{passage.book, passage.chapter, qMax(1, passage.verse)});
+        Q_EMIT passageShown();
+        co_return;
+    }
+    co_await moveTo(passage.book, passage.chapter, qMax(1, passage.verse), false);
+}
+
+std::optional<Passage> BibleHomePageState::takeShownPassage(bool *marked)
+{
+    const std::optional<Passage> passage = std::exchange(m_pendingPassage, std::nullopt);
+    if (marked)
+        *marked = m_pendingMarked;
+    if (passage && passage->book == m_chapter->shownVolumeSN() && passage->chapter == m_chapter->shownChapterSN())
+        return passage;
+    return std::nullopt;
+}
+
+QCoro::Task<> BibleHomePageState::stepHistory(int by)
+{
+    Q_EMIT leavingPlace();
+    const std::optional<ReadingPosition> place = m_place->stepHistory(by);
+    if (!place)
+        co_return;
+    const int chapter = int(place->chapterSN);
+    const int verse = int(place->verseSN);
+    m_pendingPassage = Passage{int(place->volumeSN), chapter, verse, chapter, verse};
+    m_pendingMarked = false;
+    if (m_chapter->shownVolumeSN() == place->volumeSN && m_chapter->shownChapterSN() == place->chapterSN
+        && m_place->volumeSN() == place->volumeSN && m_place->chapterSN() == place->chapterSN
         && !m_chapter->verseList().isEmpty()) {
         Q_EMIT passageShown();
         co_return;
     }
-    co_await goToChapter(passage.book, passage.chapter);
+    m_place->setPlace(place->volumeSN, place->chapterSN);
+    co_await m_chapter->load(false);
 }
 
-std::optional<Passage> BibleHomePageState::takeShownPassage()
+void BibleHomePageState::noteTopVerse(qint64 verse)
 {
-    const std::optional<Passage> passage = std::exchange(m_pendingPassage, std::nullopt);
-    if (passage && passage->book == m_chapter->shownVolumeSN() && passage->chapter == m_chapter->shownChapterSN())
-        return passage;
-    return std::nullopt;
+    if (m_chapter->verseList().isEmpty())
+        return;
+    m_place->setTopVerse(m_chapter->shownVolumeSN(), m_chapter->shownChapterSN(), verse);
 }
 
 QCoro::Task<bool> BibleHomePageState::setScript(Script target)

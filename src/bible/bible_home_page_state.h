@@ -101,8 +101,19 @@ public:
     // the top of the verse list and its verses marked (passageShown, or
     // chapterChanged when another chapter loads).
     QCoro::Task<> goToPassage(Passage passage);
-    // The passage gone to, once its chapter shows; handed out once.
-    std::optional<Passage> takeShownPassage();
+    // The passage gone to, once its chapter shows; handed out once. marked:
+    // whether its verses are to be marked (a history step only brings its
+    // verse to the top).
+    std::optional<Passage> takeShownPassage(bool *marked = nullptr);
+
+    // --- History --------------------------------------------------------
+    const PlaceHistory &history() const { return m_place->history(); }
+    // Back (positive) or forward (negative) that many places: the chapter
+    // with the verse that was at the top. Nothing when there is none.
+    QCoro::Task<> stepHistory(int by);
+    // The verse now at the top of the verse list, kept for the place shown
+    // (the screen answers leavingPlace with it).
+    void noteTopVerse(qint64 verse);
 
     // --- Selection ------------------------------------------------------
     const QStringList &selectedVerses() const { return m_selection->selectedVerses(); }
@@ -155,6 +166,9 @@ Q_SIGNALS:
     // Sent by the parts (see there) and passed on.
     void bookListChanged();
     void placeChanged();
+    void historyChanged();
+    // A move or a history step is about to leave the place shown.
+    void leavingPlace();
     void chapterChanged();
     void selectionChanged();
     void searchResultsChanged();
@@ -192,4 +206,7 @@ private:
     bool m_started = false;
     quint64 m_scriptGeneration = 0;
     std::optional<Passage> m_pendingPassage;
+    bool m_pendingMarked = true;
+    // Sets the place and loads it; a move records a step in the history.
+    QCoro::Task<> moveTo(qint64 volume, qint64 chapter, qint64 topVerse, bool scrollToTop);
 };

@@ -39,9 +39,8 @@ GoToBar::GoToBar(BibleHomePageState *state, QWidget *parent)
 {
     setObjectName(QStringLiteral("goToBar"));
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::colors().drawer);
-    setPalette(pal);
+    // The chips take the search drawer's chip look from the sheet.
+    Theme::wearStyleSheet(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 6, 10, 6);
@@ -106,6 +105,9 @@ QWidget *GoToBar::chipRow() const
 
 void GoToBar::open()
 {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::colors().drawer);
+    setPalette(pal);
     m_state->goTo()->prepare();
     show();
     m_field->setFocus(Qt::ShortcutFocusReason);

@@ -58,9 +58,11 @@ QCoro::Task<> ReaderPlace::readStartPosition()
     QPointer<ReaderPlace> self(this);
     QVariant resume;
     QVariant stored;
+    QVariant storedHistory;
     try {
         resume = co_await Utils::spReadData(ReaderPreferences::kResumeReading);
         stored = co_await Utils::spReadData(ReaderPreferences::kReadingPosition);
+        storedHistory = co_await Utils::spReadData(ReaderPreferences::kReadingHistory);
     } catch (const std::exception &e) {
         // The start goes on at book 1, chapter 1.
         DebugLog::line(QString::fromUtf8(e.what()));
@@ -72,6 +74,10 @@ QCoro::Task<> ReaderPlace::readStartPosition()
     for (const QString &problem : place.problems)
         DebugLog::line(problem);
     m_resumeReading = place.resumeReading;
+    const PlaceHistoryRead history = PlaceHistory::fromStored(storedHistory);
+    if (!history.problem.isEmpty())
+        DebugLog::line(QStringLiteral("reading history ignored: ") + history.problem);
+    m_storedHistory = history.history;
     if (!place.position)
         co_return;
     // Whether the book and chapter exist is known once the book list is read.
@@ -100,10 +106,62 @@ void ReaderPlace::rememberPosition(const ReadingPosition &position)
         return;
     m_remembered = position;
     Async::detach(Utils::spWriteData(ReaderPreferences::kReadingPosition, position.toStored()));
+    m_history.setTopVerse(position.volumeSN, position.chapterSN, position.verseSN);
+    storeHistory();
 }
 
 void ReaderPlace::setResumeReading(bool resume)
 {
     m_resumeReading = resume;
     Async::detach(Utils::spWriteData(ReaderPreferences::kResumeReading, resume));
+}
+
+void ReaderPlace::startHistory(const ReadingPosition &shown)
+{
+    if (const std::optional<PlaceHistory> stored = std::exchange(m_storedHistory, std::nullopt)) {
+        const QString problem = stored->problemIn(m_bookList);
+        if (problem.isEmpty())
+            m_history = *stored;
+        else
+            DebugLog::line(QStringLiteral("reading history ignored: ") + problem);
+    }
+    m_storedHistoryText = m_history.toStored();
+    // The place the start opens at is a step too, unless it is the one the
+    // history stood at.
+    if (const auto here = m_history.currentPlace(); here && here->volumeSN == shown.volumeSN && here->chapterSN == shown.chapterSN)
+        m_history.setTopVerse(shown.volumeSN, shown.chapterSN, shown.verseSN);
+    else
+        m_history.visit(shown);
+    storeHistory();
+    Q_EMIT historyChanged();
+}
+
+bool ReaderPlace::visit(const ReadingPosition &place)
+{
+    if (!m_history.visit(place))
+        return false;
+    storeHistory();
+    Q_EMIT historyChanged();
+    return true;
+}
+
+std::optional<ReadingPosition> ReaderPlace::stepHistory(int by)
+{
+    const std::optional<ReadingPosition> place = m_history.step(by);
+    if (!place)
+        return std::nullopt;
+    storeHistory();
+    Q_EMIT historyChanged();
+    return place;
+}
+
+void ReaderPlace::storeHistory()
+{
+    // Written when it changed since the last write: the top verses change
+    // with every scroll and go out with the next step or position.
+    const QString text = m_history.toStored();
+    if (text == m_storedHistoryText)
+        return;
+    m_storedHistoryText = text;
+    Async::detach(Utils::spWriteData(ReaderPreferences::kReadingHistory, text));
 }

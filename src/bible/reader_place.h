@@ -3,6 +3,7 @@
 
 #include "bible/bible_rows.h"
 #include "bible/bible_database.h"
+#include "bible/place_history.h"
 #include "bible/reading_position.h"
 
 #include <QObject>
@@ -72,7 +73,21 @@ public:
     // place is the one kept last.
     void rememberPosition(const ReadingPosition &position);
 
+    // --- History ----------------------------------------------------------
+    const PlaceHistory &history() const { return m_history; }
+    // The start showed a place: the stored history (when it names only
+    // places of these books) comes back with that place as its newest step.
+    void startHistory(const ReadingPosition &shown);
+    // A move to a place; stored. False when it is the current place.
+    bool visit(const ReadingPosition &place);
+    // The verse now at the top of a chapter, for the current place.
+    void setTopVerse(qint64 book, qint64 chapter, qint64 verse) { m_history.setTopVerse(book, chapter, verse); }
+    // Steps back (positive) or forward (negative); the place stepped to.
+    std::optional<ReadingPosition> stepHistory(int by);
+
 Q_SIGNALS:
+    // The history's places or its current place changed.
+    void historyChanged();
     void bookListChanged();
     // volumeSN or chapterSN: the place asked for.
     void placeChanged();
@@ -84,5 +99,9 @@ private:
     bool m_resumeReading = true;
     std::optional<ReadingPosition> m_resumeFrom;
     std::optional<ReadingPosition> m_remembered;
+    PlaceHistory m_history;
+    std::optional<PlaceHistory> m_storedHistory;
+    QString m_storedHistoryText;
+    void storeHistory();
     qint64 m_startTopVerse = 0;
 };

@@ -12,6 +12,8 @@ inline const QString kFontSize = QStringLiteral("fontSize");
 inline const QString kScript = QStringLiteral("bibleScript");
 // The place last shown: a text, see ReadingPosition.
 inline const QString kReadingPosition = QStringLiteral("readingPosition");
+// The places gone to before it: a text, see PlaceHistory.
+inline const QString kReadingHistory = QStringLiteral("readingHistory");
 // Whether the reader opens at that place (boolean; absent means yes).
 inline const QString kResumeReading = QStringLiteral("resumeReading");
 
