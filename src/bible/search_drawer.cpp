@@ -100,7 +100,8 @@ SearchDrawer::SearchDrawer(BibleHomePageState *state, QWidget *parent)
         chip->setCheckable(true);
         chip->setChecked(scope == SearchScope::All);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the chosen scope, the arrows the others, Space picks.
+        chip->setFocusPolicy(Qt::TabFocus);
         chip->setObjectName(QStringLiteral("scopeChip"));
         m_scopes->addButton(chip, int(scope));
         chips->addChip(chip);

@@ -271,7 +271,9 @@ SearchResultsView::SearchResultsView(QWidget *parent)
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab: ↑/↓ move the current result, Space opens its chapter as
+    // a click does, Enter goes to the verse.
+    setFocusPolicy(Qt::TabFocus);
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -448,5 +450,37 @@ void SearchResultsView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
+        Q_EMIT resultClicked(currentIndex().row());
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
+}
+
+void SearchResultsView::focusInEvent(QFocusEvent *event)
+{
+    // The first result is current when the keyboard arrives.
+    if (!currentIndex().isValid() && m_model->rowCount() > 0)
+        setCurrentIndex(m_model->index(0, 0));
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void SearchResultsView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void SearchResultsView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus() || !currentIndex().isValid())
+        return;
+    // The current result: a ring in the focus colour.
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::colors().focusRing, 2));
+    painter.drawRoundedRect(QRectF(visualRect(currentIndex())).adjusted(1, 1, -1, -1), 3, 3);
 }

@@ -180,6 +180,15 @@ def search_drawer(s):
         return [c for c in A.children(results) if "耶稣" in A.name(c)]
     results = s.wait_for(lambda: len(hits()) >= 3, 5)
     check(results, "results are listed by name")
+    # The third result, opened with Space.
+    third = A.name(hits()[2]) if results else ""
+    check(tab_until(s, lambda d: "搜索结果" in d or "list item '太" in d), "Tab reaches the results")
+    s.focus_events.clear()
+    s.key("Down", "Down", settle=0.3)
+    check(third and third in wait_focus(s, third[:6]), "↓↓ is on the third result (%s)" % focus_name(s)[:30])
+    s.key("space", settle=0.8)
+    check(s.wait_for(lambda: s.frame().description == "马太福音 第 1 章", 5),
+          "Space opens the result's chapter (%s)" % s.frame().description)
     s.focus_events.clear()
     s.key(*(["Tab"] * 8), settle=0.4)
     outside = [e for e in s.focus_events if any(w in e[1] for w in ("视频中心", "经文'", "旧约", "章'"))]
