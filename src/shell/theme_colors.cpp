@@ -50,7 +50,7 @@ Colors standardColors()
     c.keyword = QColor(0xC2, 0x17, 0x0B);              // from #F44336 (2.5:1 on the drawer)
     const QColor highlights[kHighlightCount] = {QColor(0xFF, 0xF5, 0x9D), QColor(0xC5, 0xE1, 0xA5),
                                                 QColor(0xB3, 0xE5, 0xFC), QColor(0xF8, 0xBB, 0xD0),
-                                                QColor(0xFF, 0xCC, 0x80)};
+                                                QColor(0xE1, 0xBE, 0xE7)};
     std::copy(std::begin(highlights), std::end(highlights), std::begin(c.highlight));
     c.categoryBackground = c.accent;
     c.categoryText = Qt::white;
@@ -110,7 +110,7 @@ Colors darkColors()
     c.keyword = QColor(0xFF, 0x8A, 0x80);
     const QColor highlights[kHighlightCount] = {QColor(0x5C, 0x50, 0x00), QColor(0x2E, 0x4A, 0x1E),
                                                 QColor(0x12, 0x3E, 0x5A), QColor(0x5A, 0x1E, 0x3A),
-                                                QColor(0x5A, 0x3A, 0x10)};
+                                                QColor(0x42, 0x2A, 0x5E)};
     std::copy(std::begin(highlights), std::end(highlights), std::begin(c.highlight));
     c.categoryBackground = QColor(0x0D, 0x47, 0xA1);
     c.categoryText = Qt::white;
@@ -171,7 +171,7 @@ Colors highContrastColors()
     // Deep grounds under the white text, told apart by hue.
     const QColor highlights[kHighlightCount] = {QColor(0x4A, 0x4A, 0x00), QColor(0x00, 0x4A, 0x00),
                                                 QColor(0x00, 0x3F, 0x5C), QColor(0x5C, 0x00, 0x50),
-                                                QColor(0x5C, 0x2E, 0x00)};
+                                                QColor(0x34, 0x00, 0x6E)};
     std::copy(std::begin(highlights), std::end(highlights), std::begin(c.highlight));
     c.categoryBackground = Qt::black;
     c.categoryText = QColor(0xFF, 0xFF, 0x00);
