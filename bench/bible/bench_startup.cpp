@@ -4,7 +4,9 @@
 // and to the first frame that shows them, and the peak RSS at that frame;
 // the same two figures for bench_bare_window (one 600 x 500 label of Chinese
 // text), and the ratios of the medians. Also the first frame of a returning
-// reader, whose stored place is far into a long chapter (Psalm 119:100).
+// reader, whose stored place is far into a long chapter (Psalm 119:100), and
+// of a reader with 10,000 annotations in the user store (opened after the
+// first frame, so it should cost nothing before it).
 //
 // Without arguments (or with a run count) the driver alternates fresh
 // processes of the programs, so that all see the same load, and prints
@@ -24,6 +26,7 @@
 #include "bible/reader_body.h"
 #include "bible/verse_list_view.h"
 #include "utils/preference_store.h"
+#include "../study/fill_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -178,7 +181,11 @@ int main(int argc, char *argv[])
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char dataHome[] = "/tmp/pelmora-bench-XXXXXX";
     char placeHome[] = "/tmp/pelmora-bench-XXXXXX";
-    if (!mkdtemp(dataHome) || !mkdtemp(placeHome))
+    char notesHome[] = "/tmp/pelmora-bench-XXXXXX";
+    if (!mkdtemp(dataHome) || !mkdtemp(placeHome) || !mkdtemp(notesHome))
+        return 1;
+    unsetenv("PELMORA_USER_DB");
+    if (!fillUserStore(QString::fromLocal8Bit(notesHome) + QStringLiteral("/Pelmora/user/pelmora-user.db"), 10000))
         return 1;
 
     std::string self = argv[0];
@@ -187,9 +194,10 @@ int main(int argc, char *argv[])
     const std::string pelmora = "\"" + self + "\" --once";
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-    Series bareStarts("bare window"), freshStarts("Pelmora"), placeStarts("Pelmora at Psalm 119:100");
+    Series bareStarts("bare window"), freshStarts("Pelmora"), placeStarts("Pelmora at Psalm 119:100"),
+        notesStarts("Pelmora with 10,000 annotations");
     for (int i = 1; i <= runs; ++i) {
-        Run b, p, q;
+        Run b, p, q, r;
         useHome(dataHome);
         bareStarts.add(i, spawn(bare, b), b);
         freshStarts.add(i, spawn(pelmora, p), p);
@@ -197,14 +205,19 @@ int main(int argc, char *argv[])
         // it was shown, which is the same place unless something moved it.
         useHome(placeHome);
         placeStarts.add(i, storePlace(placeHome) && spawn(pelmora, q), q);
+        useHome(notesHome);
+        notesStarts.add(i, spawn(pelmora, r), r);
         std::fflush(stdout);
     }
     bareStarts.printMedians();
     freshStarts.printMedians();
     placeStarts.printMedians();
+    notesStarts.printMedians();
     placeStarts.printRatios(bareStarts, "ratio at Psalm 119:100 to the bare window");
+    notesStarts.printRatios(bareStarts, "ratio with 10,000 annotations to the bare window", " (goal: <= 1.50x)");
     freshStarts.printRatios(bareStarts, "ratio to the bare window", " (goal: both <= 1.50x)");
     QDir(QString::fromLocal8Bit(dataHome)).removeRecursively();
     QDir(QString::fromLocal8Bit(placeHome)).removeRecursively();
+    QDir(QString::fromLocal8Bit(notesHome)).removeRecursively();
     return 0;
 }

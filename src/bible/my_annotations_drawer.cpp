@@ -68,7 +68,11 @@ QVariant AnnotationListModel::data(const QModelIndex &index, int role) const
         } else if (a.kind == AnnotationKind::Bookmark && !a.labels.isEmpty()) {
             detail = QStringLiteral("标签：") + a.labels.join(QStringLiteral("、"));
         }
-        return detail.isEmpty() ? head : head + u'\n' + detail;
+        // Every row two lines (the date where there is nothing else): the
+        // list then lays out 10,000 rows from the size of one.
+        if (detail.isEmpty())
+            detail = QDateTime::fromMSecsSinceEpoch(a.modified).toString(QStringLiteral("yyyy-MM-dd"));
+        return head + u'\n' + detail;
     }
     case Qt::DecorationRole:
         if (a.kind == AnnotationKind::Highlight)
@@ -139,8 +143,8 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
     column->addWidget(m_count);
 
     m_list->setModel(m_model);
-    m_list->setUniformItemSizes(false);
-    m_list->setWordWrap(true);
+    m_list->setUniformItemSizes(true);
+    m_list->setWordWrap(false);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setIconSize(QSize(16, 16));
     m_list->setSpacing(2);

@@ -143,6 +143,9 @@ BibleShape ReaderStudy::shownShape() const
 void ReaderStudy::attachBody(ReaderBody *body)
 {
     m_body = body;
+    // The store may have opened before the book list came.
+    if (m_annotations)
+        m_annotations->setShortNames(m_state->shortNames());
     VerseListView *verses = body->verseList();
     m_bar = new AnnotationBar(verses);
     m_bar->hide();
@@ -488,6 +491,7 @@ void ReaderStudy::importAnnotations()
             return;
         }
         QMessageBox box(QMessageBox::Information, QStringLiteral("导入标注"), summary, QMessageBox::Ok, m_page->window());
+        box.setTextFormat(Qt::PlainText);
         box.setDetailedText(parsed.problems.join(u'\n'));
         box.exec();
     });

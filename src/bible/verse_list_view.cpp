@@ -714,7 +714,11 @@ bool VerseListView::viewportEvent(QEvent *event)
         const int row = verseRowAt(help->pos());
         const QModelIndex index = m_model->index(row);
         if (row >= 0 && m_delegate->isOnNoteMark(visualRect(index), index, help->pos())) {
-            QToolTip::showText(help->globalPos(), m_model->item(row).note, viewport());
+            // The reader's own text, shown as typed: escaped inside a rich
+            // paragraph (a tooltip renders what looks like markup).
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(m_model->item(row).note.toHtmlEscaped()),
+                               viewport());
         } else {
             QToolTip::hideText();
         }
