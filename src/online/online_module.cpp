@@ -46,6 +46,8 @@ public:
     {
         // The first media screen starts the engine, off the GUI thread, so
         // that it is ready by the time a player is opened from it.
+        if (NavigatorUtil::pushRunning(context))
+            return;
         MediaEngine::initializeInBackground();
         if (!m_catalogue)
             m_catalogue = std::make_shared<RepositoryCatalogueSource>();

@@ -30,17 +30,24 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF disc = QRectF(rect());
         const int alpha = isDown() ? 70 : testAttribute(Qt::WA_UnderMouse) ? 40 : 0;
+        // The wash and the ring in the bar's own text colour (which the theme
+        // holds at 4.5:1 on the bar), wherever the bar placed the button.
+        QColor ink = palette().color(QPalette::ButtonText);
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (const auto *bar = qobject_cast<const AppBar *>(w)) {
+                ink = bar->foreground();
+                break;
+            }
+        }
         if (alpha > 0) {
             p.setPen(Qt::NoPen);
-            QColor wash = palette().color(QPalette::ButtonText);
+            QColor wash = ink;
             wash.setAlpha(alpha);
             p.setBrush(wash);
             p.drawEllipse(disc);
         }
         if (hasFocus()) {
-            // The ring in the bar's own text colour, which the theme holds
-            // at 4.5:1 on the bar.
-            p.setPen(QPen(palette().color(QPalette::ButtonText), 2));
+            p.setPen(QPen(ink, 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(disc.adjusted(1, 1, -1, -1));
         }

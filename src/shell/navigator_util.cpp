@@ -35,6 +35,12 @@ void NavigatorUtil::pushPage(QWidget *context, Page *page)
     stack->push(page);
 }
 
+bool NavigatorUtil::pushRunning(QWidget *context)
+{
+    const PageStack *stack = PageStack::of(context);
+    return stack && stack->isPushing();
+}
+
 bool NavigatorUtil::isLaunchable(const QString &url)
 {
     const QUrl parsed(url, QUrl::StrictMode);

@@ -19,6 +19,11 @@ public:
     // Pushes page onto the page stack that holds context. Returns at once;
     // the page is destroyed when the user goes back from it.
     static void pushPage(QWidget *context, Page *page);
+    // Whether a page is still sliding in over context's stack. A user's
+    // activation that would open a page is dropped meanwhile: one activation
+    // opens one page (a double tap, or a screen reader's click that arrives
+    // twice, opens it once).
+    static bool pushRunning(QWidget *context);
 
     // Opens url with the system's default handler. Fails (throws
     // std::runtime_error) with "Could not launch " + url when the address is

@@ -94,6 +94,8 @@ void PageStack::push(Page *page)
 {
     finishRunningAnimation();
     QPointer<QWidget> covered = top();
+    if (QWidget *focus = QApplication::focusWidget(); covered && focus && covered->isAncestorOf(focus))
+        m_focusBelow.insert(covered, focus);
     // The pages above the root take their look from the one sheet.
     Theme::wearStyleSheet(page);
     page->setParent(this);
@@ -108,6 +110,7 @@ void PageStack::push(Page *page)
     });
     connect(page, &QObject::destroyed, this, &PageStack::forgetDestroyedPage);
     page->setFocus();
+    m_pushing = true;
     animate(page, width(), 0, covered, 0, -parallax(), kDurationMs, [covered] {
         if (covered)
             covered->hide(); // keeps its state while covered
@@ -120,6 +123,7 @@ void PageStack::pop()
     if (m_pages.size() < 2)
         return;
     finishRunningAnimation();
+    m_pushing = false;
     QPointer<QWidget> leaving = m_pages.takeLast();
     if (auto *page = qobject_cast<Page *>(leaving.data()))
         Q_EMIT page->leaving();
@@ -136,8 +140,14 @@ void PageStack::pop()
     animate(leaving, fromX, width(), revealed, revealedFrom, 0, qMax(1, remaining), [this, leaving, revealed] {
         if (leaving)
             leaving->deleteLater();
-        if (revealed)
-            revealed->setFocus();
+        if (revealed) {
+            // Back where the focus was when the page was pushed over it.
+            const QPointer<QWidget> focus = m_focusBelow.take(revealed);
+            if (focus && focus->isVisible() && revealed->isAncestorOf(focus))
+                focus->setFocus(Qt::OtherFocusReason);
+            else
+                revealed->setFocus();
+        }
         Q_EMIT popped();
     });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,8 @@ public:
     QWidget *top() const { return m_pages.isEmpty() ? nullptr : m_pages.last(); }
     QWidget *pageAt(int index) const { return m_pages.value(index); }
     bool isAnimating() const;
+    // Whether a push is still sliding its page in.
+    bool isPushing() const { return isAnimating() && m_pushing; }
 
     // The stack that holds a widget, or nullptr.
     static PageStack *of(QWidget *widget);
@@ -52,6 +55,9 @@ private:
 
     QList<QPointer<QWidget>> m_pages;
     QPointer<QAbstractAnimation> m_animation;
+    bool m_pushing = false;
+    // The widget that had the focus on a page when a page was pushed over it.
+    QHash<QObject *, QPointer<QWidget>> m_focusBelow;
     // Edge swipe
     bool m_swiping = false;
     int m_swipeStartX = 0;

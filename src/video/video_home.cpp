@@ -37,7 +37,10 @@ VideoHome::VideoHome(std::shared_ptr<CatalogueSource> source, PlayerFactory make
     QToolButton *search = appBar()->addIconAction(Icons::kSearch, QStringLiteral("搜索"));
     search->setObjectName(QStringLiteral("searchAction"));
     appBar()->addSpacing(20);
-    connect(search, &QToolButton::clicked, this, [this] { NavigatorUtil::pushPage(this, new VideoSearchPage(m_source, m_makePlayer)); });
+    connect(search, &QToolButton::clicked, this, [this] {
+        if (!NavigatorUtil::pushRunning(this))
+            NavigatorUtil::pushPage(this, new VideoSearchPage(m_source, m_makePlayer));
+    });
 
     setBody(_buildBody());
 
@@ -135,6 +138,8 @@ void VideoHome::showBusy(bool busy)
 
 void VideoHome::openDetail(int index)
 {
+    if (NavigatorUtil::pushRunning(this))
+        return;
     auto *detail = new VideoDetailPage(m_source, m_makePlayer, m_state->videoList(), index);
     NavigatorUtil::pushPage(this, detail);
     detail->start();

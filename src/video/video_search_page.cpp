@@ -115,6 +115,8 @@ QWidget *VideoSearchPage::_buildBody()
 
 void VideoSearchPage::openDetail(int index)
 {
+    if (NavigatorUtil::pushRunning(this))
+        return;
     auto *detail = new VideoDetailPage(m_source, m_makePlayer, m_state->videoList(), index);
     NavigatorUtil::pushPage(this, detail);
     detail->start();

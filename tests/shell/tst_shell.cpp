@@ -143,6 +143,29 @@ private Q_SLOTS:
             QVERIFY(bubble->width() >= windowWidth * 4 / 5 - metrics.horizontalAdvance(text.left(1)));
     }
 
+    // Back from a pushed page the focus is where it was; while a page is
+    // still sliding in, an activation that would open another is told so.
+    void focusComesBackAndOnePushAtATime()
+    {
+        PageStack stack;
+        stack.resize(600, 500);
+        Page *root = pageWithEditor(QStringLiteral("root"));
+        auto *second = new QLineEdit(root);
+        stack.setRoot(root);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        stack.activateWindow();
+        second->setFocus();
+        QVERIFY(second->hasFocus());
+
+        NavigatorUtil::pushPage(root, pageWithEditor(QStringLiteral("above")));
+        QVERIFY(NavigatorUtil::pushRunning(root));
+        QTRY_VERIFY(!NavigatorUtil::pushRunning(root));
+        QVERIFY(!second->hasFocus());
+        stack.pop();
+        QTRY_VERIFY(second->hasFocus());
+    }
+
     void pushedPagesAreIndependentAndDestroyedWhenPopped()
     {
         PageStack stack;
