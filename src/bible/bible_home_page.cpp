@@ -10,6 +10,8 @@
 #include "bible/bible_home_page_state.h"
 #include "bible/go_to_bar.h"
 #include "bible/reader_body.h"
+#include "bible/parallel_column.h"
+#include "bible/reader_extra_settings.h"
 #include "bible/reader_keys.h"
 #include "bible/reader_read_aloud.h"
 #include "bible/reader_study.h"
@@ -123,6 +125,16 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
 
     // Nothing of the speech engine is made here: the first press does it.
     m_readAloud = new ReaderReadAloud(m_state, this);
+    // Nor of SWORD: the first module listed or read loads it.
+    m_parallel = new ParallelColumn(this);
+    m_readAloud->setParallel(m_parallel);
+    connect(m_parallel, &ParallelColumn::chapterLoaded, this, &BibleHomePage::showParallel);
+    connect(m_parallel, &ParallelColumn::choiceChanged, this, &BibleHomePage::loadParallel);
+    // The second text is read beside the chapter's own load, not after it.
+    connect(m_state, &BibleHomePageState::placeChanged, this, [this] {
+        if (m_body && !m_parallel->choice().isNone())
+            m_parallel->load(m_state->volumeSN(), m_state->chapterSN(), m_state->script());
+    });
     m_pauseKey = new QShortcut(QKeySequence(Qt::Key_Space), this, this, [this] { m_readAloud->togglePause(); },
                                Qt::WidgetWithChildrenShortcut);
     m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { m_readAloud->stop(); },
@@ -249,11 +261,14 @@ void BibleHomePage::showBody()
     m_bodyStack->setCurrentWidget(m_body);
     m_body->takeFocus(); // the key listener asks for focus when it is built
     m_body->setScript(m_state->script());
+    // The preferences are read by now; the column shows with the chapter.
+    m_parallel->readStoredChoice();
     followShownChapter();
 }
 
 void BibleHomePage::followShownChapter()
 {
+    loadParallel();
     bool marked = true;
     if (const std::optional<Passage> passage = m_state->takeShownPassage(&marked))
         showPassage(*passage, marked);
@@ -375,8 +390,9 @@ void BibleHomePage::clickVerse(const QString &reference)
         m_body->takeFocus();
 }
 
-void BibleHomePage::writeToClipboard(const QString &copy)
+void BibleHomePage::writeToClipboard(const QString &verses)
 {
+    const QString copy = withParallel(verses);
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(copy);
     // The line and the toast follow once the clipboard holds the text.
@@ -439,6 +455,52 @@ void BibleHomePage::toggleReadAloud()
         m_readAloudButton->setEnabled(false);
         m_readAloudButton->setToolTip(missing);
     }
+}
+
+void BibleHomePage::loadParallel()
+{
+    if (!m_body)
+        return;
+    if (m_parallel->choice().isNone()) {
+        showParallel();
+        return;
+    }
+    m_parallel->load(m_state->shownVolumeSN(), m_state->shownChapterSN(), m_state->script());
+}
+
+void BibleHomePage::showParallel()
+{
+    if (!m_body)
+        return;
+    VerseListView *verses = m_body->verseList();
+    const bool shown = !m_parallel->choice().isNone() && m_parallel->volume() == m_state->shownVolumeSN()
+                       && m_parallel->chapter() == m_state->shownChapterSN();
+    if (!shown && !verses->verseModel()->secondShown())
+        return;
+    verses->verseDelegate()->setSecondFontSize(m_state->fontSize() - (m_parallel->isLatin() ? 1 : 0));
+    verses->verseDelegate()->clearCache();
+    verses->verseModel()->setSecondTexts(shown ? m_parallel->verses() : QStringList(), shown);
+    verses->doItemsLayout();
+}
+
+QString BibleHomePage::withParallel(const QString &copy) const
+{
+    if (m_parallel->choice().isNone() || m_parallel->volume() != m_state->shownVolumeSN()
+        || m_parallel->chapter() != m_state->shownChapterSN())
+        return copy;
+    const QString prefix = QStringLiteral("【") + m_state->shortNameOf(m_state->shownVolumeSN())
+                           + QString::number(m_state->shownChapterSN()) + QLatin1Char(':');
+    QString out;
+    for (const QString &line : copy.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        out += line + QLatin1Char('\n');
+        if (!line.startsWith(prefix))
+            continue;
+        const qint64 verse = VerseSelection::verseNumberOf(line);
+        const QString second = m_parallel->verseText(verse);
+        if (!second.isEmpty())
+            out += m_parallel->reference(verse) + second + QLatin1Char('\n');
+    }
+    return out;
 }
 
 void BibleHomePage::showReadAloudState()
@@ -528,12 +590,40 @@ void BibleHomePage::openSettings()
     connect(m_settings, &ReaderSettingsDialog::themeApplied, ThemeChoice::instance(), &ThemeChoice::choose);
     connect(m_settings, &ReaderSettingsDialog::scriptApplied, this,
             [this](Script script) { Async::detach(applyScript(script)); });
+    ReaderExtraSettings *extras = m_settings->extras();
+    extras->setParallelOptions({{UiTexts::text(UiText::ParallelNone, m_state->script()), {}},
+                                {ScriptChoice::label(ScriptChoice::other(m_state->script())),
+                                 {ParallelChoice::Kind::OtherScript, {}}}},
+                               m_parallel->choice());
+    extras->setReadingSettings(m_readAloud->settings(), m_readAloud->voicesIfOpen());
+    connect(m_settings, &ReaderSettingsDialog::extrasApplied, this, [this, extras] {
+        m_readAloud->setSettings(extras->readingSettings());
+        m_parallel->setChoice(extras->parallelChoice());
+    });
+    Async::detach(fillParallelOptions(m_settings));
     // The card gives the focus back to what had it; the verses take it
     // where nothing else does.
     connect(m_settings, &QObject::destroyed, this, [this] {
         if (m_body && !QApplication::focusWidget())
             m_body->takeFocus();
     });
+}
+
+QCoro::Task<> BibleHomePage::fillParallelOptions(QPointer<ReaderSettingsDialog> dialog)
+{
+    QPointer<BibleHomePage> self(this);
+    const QList<BibleTextModule> modules = co_await m_parallel->modules();
+    if (!self || !dialog)
+        co_return;
+    QList<ReaderExtraSettings::ParallelOption> options{
+        {UiTexts::text(UiText::ParallelNone, m_state->script()), {}},
+        {ScriptChoice::label(ScriptChoice::other(m_state->script())), {ParallelChoice::Kind::OtherScript, {}}}};
+    for (const BibleTextModule &module : modules) {
+        if (module.available)
+            options.append({module.description, {ParallelChoice::Kind::Module, module.name}});
+    }
+    // What was picked meanwhile stays picked.
+    dialog->extras()->setParallelOptions(options, dialog->extras()->parallelChoice());
 }
 
 QCoro::Task<> BibleHomePage::applyScript(Script script)

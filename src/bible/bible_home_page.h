@@ -20,6 +20,7 @@ class ReaderStudy;
 class QStackedWidget;
 class QToolButton;
 class ReaderBody;
+class ParallelColumn;
 class ReaderReadAloud;
 class SearchDrawer;
 
@@ -60,6 +61,7 @@ public:
     QToolButton *upgradeButton() const { return m_upgradeButton; }
     QToolButton *readAloudButton() const { return m_readAloudButton; }
     ReaderReadAloud *readAloud() const { return m_readAloud; }
+    ParallelColumn *parallelColumn() const { return m_parallel; }
     // The upgrade icon shows where the application menu is not in a native
     // menu bar, so that every desktop has the update check.
     void setUpgradeVisible(bool visible);
@@ -120,6 +122,15 @@ private:
     void fillBackList();
     // The button's look and the keys while reading, paused or stopped.
     void showReadAloudState();
+    // The parallel column of the shown chapter: asked for, or shown.
+    void loadParallel();
+    void showParallel();
+    // The copied text with each verse of the shown chapter followed by its
+    // parallel text and that text's reference.
+    QString withParallel(const QString &copy) const;
+    // The settings card's options for the parallel column, once the
+    // installed Bibles are listed.
+    QCoro::Task<> fillParallelOptions(QPointer<ReaderSettingsDialog> dialog);
 
     QString m_title;
     BibleHomePageState *m_state;
@@ -139,6 +150,7 @@ private:
     QToolButton *m_upgradeButton;
     QToolButton *m_readAloudButton;
     ReaderReadAloud *m_readAloud;
+    ParallelColumn *m_parallel;
     // Space and Escape while reading aloud.
     QShortcut *m_pauseKey;
     QShortcut *m_stopKey;

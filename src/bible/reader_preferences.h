@@ -17,6 +17,9 @@ inline const QString kReadingHistory = QStringLiteral("readingHistory");
 // Whether the reader opens at that place (boolean; absent means yes).
 inline const QString kResumeReading = QStringLiteral("resumeReading");
 
+// The text shown beside the reader's own: a text, ParallelChoice::storedValue().
+inline const QString kParallelText = QStringLiteral("parallelText");
+
 // Reading aloud: the rate (floating-point, 0.5 to 2.0), the voice's name
 // (text; empty: the engine's choice), what happens at a chapter's end
 // ("stop", "goOn", "sleep"), the sleep timer's minutes (integer), and

@@ -2,6 +2,7 @@
 #include "bible/reader_read_aloud.h"
 
 #include "bible/bible_home_page_state.h"
+#include "bible/parallel_column.h"
 #include "bible/reader_preferences.h"
 #include "speech/qt_speaker.h"
 #include "speech/reading_mpris.h"
@@ -156,6 +157,11 @@ ReadingChapter ReaderReadAloud::shownChapter() const
             if (title.verse == verse.verseSN)
                 item.title = title.scripture;
         }
+        if (m_parallel && m_parallel->volume() == chapter.volume && m_parallel->chapter() == chapter.chapter) {
+            item.second = m_parallel->verseText(verse.verseSN);
+            item.secondLanguage = m_parallel->isLatin() ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                        : chapter.language;
+        }
         chapter.verses.append(item);
     }
     return chapter;
@@ -212,9 +218,12 @@ void ReaderReadAloud::setSettings(const ReadAloud::Settings &settings)
     store.setValue(ReaderPreferences::kReadAloudSecond, m_settings.readSecond);
 }
 
-QStringList ReaderReadAloud::voices()
+void ReaderReadAloud::setParallel(ParallelColumn *parallel)
 {
-    if (!m_speaker)
-        m_speaker = m_makeSpeaker(this);
-    return m_speaker ? m_speaker->voices(QLocale(QLocale::Chinese, QLocale::China)) : QStringList();
+    m_parallel = parallel;
+}
+
+QStringList ReaderReadAloud::voicesIfOpen() const
+{
+    return m_reading ? m_speaker->voices(QLocale(QLocale::Chinese, QLocale::China)) : QStringList();
 }

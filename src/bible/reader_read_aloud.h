@@ -9,6 +9,7 @@
 #include <functional>
 
 class BibleHomePageState;
+class ParallelColumn;
 class ReadingMpris;
 class Speaker;
 
@@ -48,8 +49,10 @@ public:
     ReadAloud::Settings settings() const { return m_settings; }
     // Applies and stores the settings.
     void setSettings(const ReadAloud::Settings &settings);
-    // The voices the engine offers for Chinese (opens the engine).
-    QStringList voices();
+    // The voices the engine offers for Chinese, once the engine is open.
+    QStringList voicesIfOpen() const;
+    // The column read after each verse when the setting says so.
+    void setParallel(ParallelColumn *parallel);
 
     static QString missingEngineText();
 
@@ -72,6 +75,7 @@ private:
     Speaker *m_speaker = nullptr;
     ReadAloud *m_reading = nullptr;
     ReadingMpris *m_mpris = nullptr;
+    QPointer<ParallelColumn> m_parallel;
     ReadAloud::Settings m_settings;
     bool m_missing = false;
     // The chapter reading asked the reader to show next.

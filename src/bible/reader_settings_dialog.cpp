@@ -2,6 +2,7 @@
 #include "reader_settings_dialog.h"
 
 #include "shell/icons.h"
+#include "bible/reader_extra_settings.h"
 #include "bible/ui_texts.h"
 #include "shell/theme.h"
 
@@ -47,6 +48,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     , m_scripts(new QButtonGroup(this))
     , m_themes(new QButtonGroup(this))
     , m_resume(new QCheckBox(UiTexts::text(UiText::ResumeReading, script)))
+    , m_extras(new ReaderExtraSettings(script))
 {
     setObjectName(QStringLiteral("readerSettings"));
     setAccessibleName(UiTexts::text(UiText::Settings, script));
@@ -57,7 +59,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
 
     m_card->setObjectName(QStringLiteral("settingsCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setFixedSize(kCardWidth, kCardHeight);
+    m_card->setFixedSize(kCardWidth, kCardHeight + ReaderExtraSettings::kHeight);
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
@@ -141,6 +143,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     m_resume->setChecked(true);
     m_resume->setCursor(Qt::PointingHandCursor);
     blockLayout->addWidget(m_resume, 0, Qt::AlignHCenter);
+    blockLayout->addWidget(m_extras);
     blockLayout->addStretch(1);
     column->addWidget(block, 1);
 
@@ -165,6 +168,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     connect(m_scripts, &QButtonGroup::idClicked, this, [this](int id) { setWorkingScript(Script(id)); });
     connect(m_themes, &QButtonGroup::idClicked, this, [this](int id) { m_workingTheme = Theme::Scheme(id); });
     connect(m_confirm, &QPushButton::clicked, this, [this] {
+        Q_EMIT extrasApplied();
         Q_EMIT resumeReadingApplied(m_resume->isChecked());
         if (m_workingTheme)
             Q_EMIT themeApplied(*m_workingTheme);

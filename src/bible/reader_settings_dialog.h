@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class ReaderExtraSettings;
 
 // The reader's settings card, shown modally over the dimmed window: a slider
 // for the verse text size (12 to 20 in 8 steps), its label, a sample verse,
@@ -43,6 +44,8 @@ public:
     QPushButton *confirmButton() const { return m_confirm; }
     QToolButton *closeButton() const { return m_close; }
     QCheckBox *resumeBox() const { return m_resume; }
+    // The rows for the parallel column and reading aloud.
+    ReaderExtraSettings *extras() const { return m_extras; }
     void setResumeReading(bool resume);
     QWidget *card() const { return m_card; }
 
@@ -60,6 +63,8 @@ Q_SIGNALS:
     void applied(double fontSize);
     // Sent right after applied(): the script chosen, whether or not it changed.
     void scriptApplied(Script script);
+    // "确定": the rows of extras() are to be applied (sent before applied).
+    void extrasApplied();
     // "确定": whether to open at the place last read (sent before applied).
     void resumeReadingApplied(bool resume);
     // "确定", when a scheme was picked on the card (sent before applied).
@@ -82,4 +87,5 @@ private:
     QButtonGroup *m_themes;
     std::optional<Theme::Scheme> m_workingTheme;
     QCheckBox *m_resume;
+    ReaderExtraSettings *m_extras;
 };

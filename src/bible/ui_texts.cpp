@@ -41,6 +41,18 @@ constexpr std::array kTable{
     Entry{UiText::SearchWithinResults, u"在结果中搜索", u"在結果中搜索"},
     Entry{UiText::ReadAloud, u"朗读", u"朗讀"},
     Entry{UiText::ReadAloudMissing, u"未找到朗读引擎：请安装 speech-dispatcher", u"未找到朗讀引擎：請安裝 speech-dispatcher"},
+    Entry{UiText::ParallelLabel, u"对照：", u"對照："},
+    Entry{UiText::ParallelNone, u"无", u"無"},
+    Entry{UiText::ReadAloudRate, u"朗读：", u"朗讀："},
+    Entry{UiText::ReadAloudVoice, u"声音", u"聲音"},
+    Entry{UiText::VoiceDefault, u"默认声音", u"默認聲音"},
+    Entry{UiText::ChapterEndLabel, u"读完一章：", u"讀完一章："},
+    Entry{UiText::ChapterEndStop, u"停止", u"停止"},
+    Entry{UiText::ChapterEndGoOn, u"继续下一章", u"繼續下一章"},
+    Entry{UiText::ChapterEndSleep, u"定时停止", u"定時停止"},
+    Entry{UiText::Minutes, u" 分钟", u" 分鐘"},
+    Entry{UiText::ReadNotes, u"朗读括号中的注释", u"朗讀括號中的注釋"},
+    Entry{UiText::ReadSecond, u"朗读对照的经文", u"朗讀對照的經文"},
 };
 
 constexpr bool tableIsInEnumOrder()
@@ -52,7 +64,7 @@ constexpr bool tableIsInEnumOrder()
     return true;
 }
 static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::ReadAloudMissing) + 1);
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::ReadSecond) + 1);
 
 QString fromTable(const char16_t *text)
 {

@@ -33,6 +33,18 @@ enum class UiText {
     SearchWithinResults,
     ReadAloud,
     ReadAloudMissing,
+    ParallelLabel,
+    ParallelNone,
+    ReadAloudRate,
+    ReadAloudVoice,
+    VoiceDefault,
+    ChapterEndLabel,
+    ChapterEndStop,
+    ChapterEndGoOn,
+    ChapterEndSleep,
+    Minutes,
+    ReadNotes,
+    ReadSecond,
 };
 
 namespace UiTexts {

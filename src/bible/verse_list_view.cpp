@@ -120,6 +120,17 @@ bool VerseListModel::setMarks(const QHash<qint64, Marks> &byVerse)
     return textChanged;
 }
 
+void VerseListModel::setSecondTexts(const QStringList &verses, bool shown)
+{
+    m_secondShown = shown;
+    for (Item &item : m_items) {
+        const qint64 verse = VerseSelection::verseNumberOf(item.reference);
+        item.second = shown && verse >= 1 && verse <= verses.size() ? verses.at(verse - 1) : QString();
+    }
+    if (!m_items.empty())
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+}
+
 int VerseListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -183,7 +194,10 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     const bool hovered = item.selected && index.row() == m_hoveredRow;
     const int scheme = int(Theme::scheme());
     const bool noted = !item.note.isEmpty();
-    if (c.width == width && c.selected == item.selected && c.hovered == hovered && c.scheme == scheme && c.noted == noted)
+    const bool hasSecond = model->secondShown();
+    const bool side = hasSecond && sideBySide();
+    if (c.width == width && c.selected == item.selected && c.hovered == hovered && c.scheme == scheme && c.noted == noted
+        && c.hasSecond == hasSecond && c.side == side)
         return c;
 
     const Theme::Colors &colors = Theme::colors();
@@ -197,8 +211,17 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
         text += noteMark();
     }
     c.noted = noted;
+    // Names are underlined in the reader's own text only.
+    const double columnWidth = side ? qMax(1.0, (width - kColumnGap) / 2) : width;
     c.verse = TextRow(text, sizedFont(m_fontSize), color, spans);
-    c.verse.layout(width);
+    c.verse.layout(columnWidth);
+    c.hasSecond = hasSecond;
+    c.side = side;
+    c.second = TextRow();
+    if (hasSecond) {
+        c.second = TextRow(item.second, sizedFont(m_secondFontSize), color, {});
+        c.second.layout(columnWidth);
+    }
     c.hasTitle = !item.title.isEmpty();
     if (c.hasTitle) {
         c.title = TextRow(item.title, sizedFont(m_fontSize + 2, true), Theme::textPrimary(), {});
@@ -209,6 +232,20 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     c.scheme = scheme;
     c.width = width;
     return c;
+}
+
+bool VerseDelegate::sideBySide() const
+{
+    return m_viewport && m_viewport->window()->width() >= kSideBySideWidth;
+}
+
+double VerseDelegate::blockHeight(const Cached &c)
+{
+    if (!c.hasSecond)
+        return c.verse.height();
+    if (c.side)
+        return qMax(c.verse.height(), c.second.height());
+    return c.verse.height() + (c.second.text().isEmpty() ? 0.0 : 2.0 + c.second.height());
 }
 
 double VerseDelegate::textWidth(const QRect &itemRect) const
@@ -238,6 +275,14 @@ QSize VerseDelegate::estimatedSize(const QModelIndex &index, double width) const
     const int perLine = qMax(1, int(width / qMax(1.0, metrics.charWidth)));
     const int lines = qMax(1, int((item.text.size() + perLine - 1) / perLine));
     double height = lines * metrics.lineSpacing + kVerseSpaceBelow;
+    if (model->secondShown() && !item.second.isEmpty()) {
+        // A Western text runs about two letters to a Han character's width.
+        const int secondLines = qMax(1, int((item.second.size() / 2 + perLine - 1) / perLine));
+        if (sideBySide())
+            height = qMax(lines * 2, secondLines * 2) * metrics.lineSpacing + kVerseSpaceBelow;
+        else
+            height += 2 + secondLines * metrics.lineSpacing;
+    }
     if (!item.title.isEmpty()) {
         const Theme::Face face = Theme::faceOf(item.title);
         double &spacing = metrics.titleLineSpacing[size_t(face)];
@@ -259,7 +304,7 @@ QSize VerseDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIn
 QSize VerseDelegate::measuredSize(const QModelIndex &index, double width) const
 {
     const Cached &c = cached(index, width);
-    double height = c.verse.height() + kVerseSpaceBelow;
+    double height = blockHeight(c) + kVerseSpaceBelow;
     if (c.hasTitle)
         height += kTitleSpaceAbove + c.title.height() + kTitleSpaceBelow;
     return QSize(int(width) + 2 * kSidePadding, int(std::ceil(height)));
@@ -269,7 +314,7 @@ QRect VerseDelegate::verseRect(const QRect &itemRect, const QModelIndex &index) 
 {
     const Cached &c = cached(index, textWidth(itemRect));
     const int titleHeight = c.hasTitle ? int(kTitleSpaceAbove + c.title.height() + kTitleSpaceBelow) : 0;
-    return QRect(itemRect.left(), itemRect.top() + titleHeight, itemRect.width(), int(c.verse.height()));
+    return QRect(itemRect.left(), itemRect.top() + titleHeight, itemRect.width(), int(blockHeight(c)));
 }
 
 void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -282,7 +327,7 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         y += c.title.height() + kTitleSpaceBelow;
     }
     const auto &item = static_cast<const VerseListModel *>(index.model())->item(index.row());
-    const QRectF band(option.rect.left(), y, option.rect.width(), c.verse.height());
+    const QRectF band(option.rect.left(), y, option.rect.width(), blockHeight(c));
     // The reader's colour lies under the text (and under the marked wash
     // and the hover shade).
     if (item.highlight >= 0)
@@ -298,7 +343,7 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QColor accent = Theme::colors().accent;
         QColor tint = accent;
         tint.setAlpha(56);
-        const QRectF row(option.rect.left(), y, option.rect.width(), c.verse.height());
+        const QRectF row(option.rect.left(), y, option.rect.width(), blockHeight(c));
         painter->fillRect(row, tint);
         painter->fillRect(QRectF(row.left() + 2, row.top(), 5, row.height()), accent);
     }
@@ -309,6 +354,12 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     if (item.bookmarked)
         painter->fillRect(QRectF(band.left() + 4, band.top(), 3, band.height()), Theme::colors().accent);
     c.verse.draw(painter, QPointF(option.rect.left() + kSidePadding, y));
+    if (c.hasSecond) {
+        const double columnWidth = c.side ? qMax(1.0, (textWidth(option.rect) - kColumnGap) / 2) : 0;
+        const QPointF at = c.side ? QPointF(option.rect.left() + kSidePadding + columnWidth + kColumnGap, y)
+                                  : QPointF(option.rect.left() + kSidePadding, y + c.verse.height() + 2);
+        c.second.draw(painter, at);
+    }
 }
 
 bool VerseDelegate::isMarked(const QModelIndex &index) const

@@ -55,6 +55,7 @@ public:
         bool bookmarked = false;
         QString note;
         friend bool operator==(const Marks &, const Marks &) = default;
+        QString second;       // the parallel column's text of the verse
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -70,6 +71,10 @@ public:
     // Marks every verse anew (verses not named have none). Whether a row's
     // text changed (a note mark came or went), which changes its height.
     bool setMarks(const QHash<qint64, Marks> &byVerse);
+    // The parallel column: entry i is verse i + 1's text. Shown: every
+    // verse row has the column (empty where a verse has no counterpart).
+    void setSecondTexts(const QStringList &verses, bool shown);
+    bool secondShown() const { return m_secondShown; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -77,6 +82,7 @@ public:
 
 private:
     std::vector<Item> m_items;
+    bool m_secondShown = false;
 };
 
 // Draws a verse item: the title (bold, two sizes larger, 10 above and 6
@@ -91,6 +97,13 @@ public:
 
     void setFontSize(double size);
     double fontSize() const { return m_fontSize; }
+    // The parallel column's text size, a step of its own.
+    void setSecondFontSize(double size) { m_secondFontSize = size; }
+    double secondFontSize() const { return m_secondFontSize; }
+    // Windows this wide show the parallel column beside the verse; narrower
+    // ones under it.
+    static constexpr int kSideBySideWidth = 900;
+    static constexpr int kColumnGap = 16;
     // Items are measured and painted at this widget's width (the view's
     // viewport), not at whatever rect a caller hands in.
     void setWidthSource(QWidget *viewport) { m_viewport = viewport; }
@@ -134,7 +147,10 @@ private:
     {
         TextRow title;
         TextRow verse;
+        TextRow second;       // the parallel column, beside or under the verse
         bool hasTitle = false;
+        bool hasSecond = false;
+        bool side = false;    // the column beside the verse, not under it
         bool selected = false;
         bool hovered = false; // a selected verse takes another red under the hover band
         int scheme = -1;      // the colours are the theme's of the time
@@ -142,6 +158,10 @@ private:
         double width = -1;
     };
     Cached &cached(const QModelIndex &index, double width) const;
+    // The verse with its parallel column: what a click selects and the
+    // marks cover.
+    static double blockHeight(const Cached &c);
+    bool sideBySide() const;
     double textWidth(const QRect &itemRect) const;
 
     QSize estimatedSize(const QModelIndex &index, double width) const;
@@ -159,6 +179,7 @@ private:
     EstimateMetrics &estimateMetrics() const;
 
     double m_fontSize = 16.0;
+    double m_secondFontSize = 15.0;
     mutable std::optional<EstimateMetrics> m_estimate;
     int m_hoveredRow = -1;
     qint64 m_markedFirst = 0;

@@ -135,6 +135,7 @@ public:
                                                        ? m_reader->getBook(book - 1) : nullptr;
         if (!readerBook || chapter < 1 || chapter > readerBook->getChapterMax())
             return result;
+        result.bookName = QString::fromUtf8(readerBook->getLongName());
 
         std::unique_ptr<sword::SWKey> ownKey(module->createKey());
         auto *key = dynamic_cast<sword::VerseKey *>(ownKey.get());

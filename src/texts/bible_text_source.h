@@ -29,6 +29,7 @@ struct ParallelChapter
     int book = 0;
     int chapter = 0;
     bool available = false; // false: the module could not be read at all
+    QString bookName;       // the book's name in the module's references ("John")
     QStringList verses;
 };
 

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bible/parallel_column.h"
+
+#include "bible/bible_database.h"
+#include "bible/reader_preferences.h"
+#include "texts/parallel_texts.h"
+#include "utils/debug_log.h"
+#include "utils/detached_task.h"
+#include "utils/preference_store.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+const QString kModulePrefix = QStringLiteral("module:");
+
+} // namespace
+
+QString ParallelChoice::storedValue() const
+{
+    switch (kind) {
+    case Kind::OtherScript:
+        return QStringLiteral("script");
+    case Kind::Module:
+        return kModulePrefix + module;
+    case Kind::None:
+        break;
+    }
+    return QString();
+}
+
+ParallelChoice ParallelChoice::fromStored(const QVariant &stored)
+{
+    const QString value = stored.toString();
+    if (value == QLatin1String("script"))
+        return {Kind::OtherScript, {}};
+    if (value.startsWith(kModulePrefix) && value.size() > kModulePrefix.size())
+        return {Kind::Module, value.mid(kModulePrefix.size())};
+    return {};
+}
+
+ParallelColumn::ParallelColumn(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ParallelColumn::ParallelColumn(std::unique_ptr<ParallelTexts> texts, QObject *parent)
+    : QObject(parent)
+    , m_texts(std::move(texts))
+{
+}
+
+ParallelColumn::~ParallelColumn() = default;
+
+ParallelTexts &ParallelColumn::texts()
+{
+    if (!m_texts)
+        m_texts = std::make_unique<ParallelTexts>();
+    return *m_texts;
+}
+
+void ParallelColumn::readStoredChoice()
+{
+    m_choice = ParallelChoice::fromStored(PreferenceStore::instance().value(ReaderPreferences::kParallelText));
+}
+
+void ParallelColumn::setChoice(const ParallelChoice &choice)
+{
+    PreferenceStore::instance().setValue(ReaderPreferences::kParallelText, choice.storedValue());
+    if (choice == m_choice)
+        return;
+    m_choice = choice;
+    m_asked.reset();
+    Q_EMIT choiceChanged();
+}
+
+QCoro::Task<QList<BibleTextModule>> ParallelColumn::modules()
+{
+    QPointer<ParallelColumn> self(this);
+    const QList<BibleTextModule> list = co_await texts().modules();
+    if (self)
+        m_modules = list;
+    co_return list;
+}
+
+QString ParallelColumn::moduleDescription() const
+{
+    for (const BibleTextModule &module : m_modules) {
+        if (module.name == m_choice.module)
+            return module.description;
+    }
+    return m_choice.module;
+}
+
+void ParallelColumn::load(qint64 volume, qint64 chapter, Script shown)
+{
+    // Asked for as the reader starts the chapter's own load, and again once
+    // its rows show: the second ask finds the first running or done.
+    const Asked asked{m_choice, volume, chapter, shown};
+    if (m_asked && *m_asked == asked)
+        return;
+    m_asked = asked;
+    Async::detach(loadNow(++m_generation, m_choice, volume, chapter, shown));
+}
+
+QCoro::Task<> ParallelColumn::loadNow(quint64 generation, ParallelChoice choice, qint64 volume, qint64 chapter,
+                                      Script shown)
+{
+    QPointer<ParallelColumn> self(this);
+    QStringList verses;
+    QString bookName;
+    bool latin = false;
+    if (choice.kind == ParallelChoice::Kind::OtherScript) {
+        // The other script's shipped text, read where it lies: only read.
+        const Script other = ScriptChoice::other(shown);
+        QList<BibleDatabase::Statement> statements;
+        statements.append(BibleDatabase::Statement{BibleDatabase::verseSql(volume, chapter), QVariantList()});
+        statements.append(BibleDatabase::Statement{BibleDatabase::bookListSql(), QVariantList()});
+        const BibleDatabase::Outcome outcome
+            = co_await BibleDatabase::run(BibleDatabase::fileInUse(BibleDatabase::assetPath(other)), statements);
+        if (!self)
+            co_return;
+        if (!outcome.openError.isEmpty() || outcome.results.size() < 2) {
+            DebugLog::line(QStringLiteral("parallel text: ") + outcome.openError);
+        } else {
+            for (const OrderedMap &row : outcome.results.at(0).rows) {
+                const qint64 verse = row.value(QStringLiteral("VerseSN")).toLongLong();
+                if (verse < 1 || verse > 500)
+                    continue;
+                while (verses.size() < verse)
+                    verses.append(QString());
+                verses[verse - 1] = row.value(QStringLiteral("Lection")).toString();
+            }
+            const RowList &books = outcome.results.at(1).rows;
+            if (volume >= 1 && volume <= books.size())
+                bookName = books.at(volume - 1).value(QStringLiteral("ShortName")).toString();
+        }
+    } else if (choice.kind == ParallelChoice::Kind::Module) {
+        const ParallelChapter read = co_await texts().chapter(choice.module, int(volume), int(chapter));
+        if (!self)
+            co_return;
+        verses = read.verses;
+        bookName = read.bookName;
+        latin = true;
+        for (const BibleTextModule &module : m_modules) {
+            if (module.name == choice.module)
+                latin = !module.language.startsWith(QLatin1String("zh"));
+        }
+    }
+    if (generation != m_generation)
+        co_return; // a newer load was asked for
+    m_volume = volume;
+    m_chapter = chapter;
+    m_verses = verses;
+    m_bookName = bookName;
+    m_latin = latin;
+    Q_EMIT chapterLoaded();
+}
+
+QString ParallelColumn::verseText(qint64 verse) const
+{
+    return verse >= 1 && verse <= m_verses.size() ? m_verses.at(verse - 1) : QString();
+}
+
+QString ParallelColumn::reference(qint64 verse) const
+{
+    const QString separator = m_latin ? QStringLiteral(" ") : QString();
+    return QStringLiteral("【") + m_bookName + separator + QString::number(m_chapter) + QLatin1Char(':')
+           + QString::number(verse) + QStringLiteral("】");
+}

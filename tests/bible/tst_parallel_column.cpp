@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bible/parallel_column.h"
+#include "bible/reader_extra_settings.h"
+#include "bible/reader_settings_dialog.h"
+
+#include "reader_fixture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+
+// The text beside the reader's own, in the reader window over the real
+// database and Debian's SWORD modules: the other script and the WEB, beside
+// the verse in a wide window and under it in a narrow one, copied with its
+// reference, and chosen in the settings card.
+class TestParallelColumn : public QObject, public ReaderFixture
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    ParallelColumn *column() const { return reader()->parallelColumn(); }
+    const VerseListModel::Item &row(int i) const { return verses()->verseModel()->item(i); }
+    void choose(const ParallelChoice &choice)
+    {
+        QSignalSpy loaded(column(), &ParallelColumn::chapterLoaded);
+        column()->setChoice(choice);
+        if (!choice.isNone())
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // SWORD reads ~/.sword: never the real one.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qunsetenv("SWORD_PATH");
+    }
+
+    void init()
+    {
+        freshRun();
+        BibleDatabase::setAssetPath(qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible.db"));
+        BibleDatabase::setAssetPath(Script::Traditional,
+                                    qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible_hant.db"));
+    }
+    void cleanup() { closeApp(); }
+
+    // Beside the verse at 1280 wide, under it at 600; the verse's own row
+    // grows to hold it, the names stay on the reader's text.
+    void besideOrUnder_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("wide window") << 1280 << true;
+        QTest::newRow("narrow window") << 600 << false;
+    }
+    void besideOrUnder()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
+        openApp(QSize(width, 700));
+        const int plainHeight = verses()->visualRect(verses()->model()->index(0, 0)).height();
+        choose({ParallelChoice::Kind::OtherScript, {}});
+        QTRY_VERIFY(verses()->verseModel()->secondShown());
+        // Genesis 1:1 in the traditional script.
+        QVERIFY(row(0).second.contains(QStringLiteral("創造")));
+        QVERIFY(row(0).text.contains(QStringLiteral("创造")));
+        const int height = verses()->visualRect(verses()->model()->index(0, 0)).height();
+        // Genesis 1:1 takes one line in either script: beside, the row keeps
+        // its height; under, it grows by a line.
+        const QString heights = QStringLiteral("%1 %2").arg(height).arg(plainHeight);
+        if (beside)
+            QVERIFY2(height == plainHeight, qPrintable(heights));
+        else
+            QVERIFY2(height > plainHeight + 10, qPrintable(heights));
+        // Back to none: the rows as they were.
+        choose({});
+        QTRY_VERIFY(!verses()->verseModel()->secondShown());
+        QTRY_COMPARE(verses()->visualRect(verses()->model()->index(0, 0)).height(), plainHeight);
+    }
+
+    // A SWORD module beside the text: verse by verse, and copied with its own
+    // reference after each verse's.
+    void moduleBesideAndCopied()
+    {
+        openApp(QSize(1280, 800));
+        const QList<BibleTextModule> modules = QCoro::waitFor(column()->modules());
+        bool found = false;
+        for (const BibleTextModule &module : modules)
+            found = found || (module.name == QStringLiteral("engWEB2015eb") && module.available);
+        QVERIFY(found);
+        reader()->selectBook(42); // John
+        waitForChapter(43, 1);
+        reader()->selectChapter(3);
+        waitForChapter(43, 3);
+        choose({ParallelChoice::Kind::Module, QStringLiteral("engWEB2015eb")});
+        QTRY_VERIFY(verses()->verseModel()->secondShown());
+        QCOMPARE(column()->verses().size(), 36);
+        const QString web16 = column()->verseText(16);
+        QVERIFY(web16.startsWith(QStringLiteral("For God so loved the world")));
+        QCOMPARE(row(15).second, web16);
+        QGuiApplication::clipboard()->clear();
+        clickVerse(15);
+        const QString copied = QGuiApplication::clipboard()->text();
+        const QStringList lines = copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).startsWith(QStringLiteral("【约3:16】")));
+        QCOMPARE(lines.at(1), QStringLiteral("【John 3:16】") + web16);
+        // The choice is kept for the next start.
+        closeApp();
+        openApp(QSize(1280, 800));
+        QCOMPARE(column()->choice().module, QStringLiteral("engWEB2015eb"));
+        QTRY_VERIFY_WITH_TIMEOUT(verses()->verseModel()->secondShown(), 20000);
+    }
+
+    // The card offers none, the other script and every installed Bible; "确定"
+    // shows the one picked.
+    void chosenInTheSettingsCard()
+    {
+        openApp(QSize(1280, 800));
+        reader()->openSettings();
+        ReaderSettingsDialog *dialog = reader()->settingsDialog();
+        QVERIFY(dialog);
+        QComboBox *box = dialog->extras()->parallelBox();
+        QTRY_VERIFY_WITH_TIMEOUT(box->findText(QStringLiteral("World English Bible with Deuterocanon")) >= 0, 20000);
+        QCOMPARE(box->itemText(0), QStringLiteral("无"));
+        QCOMPARE(box->itemText(1), QStringLiteral("繁體"));
+        QVERIFY(box->findText(QStringLiteral("King James Version")) >= 0);
+        box->setCurrentIndex(1);
+        QSignalSpy loaded(column(), &ParallelColumn::chapterLoaded);
+        dialog->confirmButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+        QCOMPARE(column()->choice().kind, ParallelChoice::Kind::OtherScript);
+        QTRY_VERIFY(verses()->verseModel()->secondShown());
+    }
+};
+
+QTEST_MAIN(TestParallelColumn)
+#include "tst_parallel_column.moc"
