@@ -477,10 +477,14 @@ void BibleHomePage::showParallel()
                        && m_parallel->chapter() == m_state->shownChapterSN();
     if (!shown && !verses->verseModel()->secondShown())
         return;
+    // The rows grow or shrink: the verse at the top stays there.
+    const qint64 top = verses->topVerse();
     verses->verseDelegate()->setSecondFontSize(m_state->fontSize() - (m_parallel->isLatin() ? 1 : 0));
     verses->verseDelegate()->clearCache();
     verses->verseModel()->setSecondTexts(shown ? m_parallel->verses() : QStringList(), shown);
     verses->doItemsLayout();
+    if (top > 1)
+        verses->showVerseAtTop(top);
 }
 
 QString BibleHomePage::withParallel(const QString &copy) const

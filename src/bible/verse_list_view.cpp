@@ -219,7 +219,8 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     c.side = side;
     c.second = TextRow();
     if (hasSecond) {
-        c.second = TextRow(item.second, sizedFont(m_secondFontSize), color, {});
+        // Told apart from the reader's own text by its shade, unless selected.
+        c.second = TextRow(item.second, sizedFont(m_secondFontSize), item.selected ? color : colors.secondaryText, {});
         c.second.layout(columnWidth);
     }
     c.hasTitle = !item.title.isEmpty();
