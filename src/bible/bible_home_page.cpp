@@ -11,6 +11,7 @@
 #include "bible/go_to_bar.h"
 #include "bible/reader_body.h"
 #include "bible/parallel_column.h"
+#include "bible/parallel_search_panel.h"
 #include "bible/reader_extra_settings.h"
 #include "bible/reader_keys.h"
 #include "bible/reader_read_aloud.h"
@@ -219,6 +220,14 @@ SearchDrawer *BibleHomePage::searchDrawer()
     if (!m_drawer) {
         m_drawer = new SearchDrawer(m_state, this);
         m_drawer->setScript(m_state->script());
+        auto *parallel = new ParallelSearchPanel(m_parallel);
+        parallel->setScript(m_state->script());
+        m_drawer->addSection(parallel);
+        connect(m_drawer, &SearchDrawer::submitted, parallel, &ParallelSearchPanel::search);
+        connect(m_state, &BibleHomePageState::scriptChanged, parallel, [this, parallel] { parallel->setScript(m_state->script()); });
+        connect(parallel, &ParallelSearchPanel::hitClicked, this, [this](qint64 volume, qint64 chapter) {
+            Async::detach(m_state->goToChapter(volume, chapter));
+        });
         connect(m_drawer, &SearchDrawer::goToRequested, m_drawer, &SearchDrawer::close);
         connect(m_drawer, &SearchDrawer::closed, this, [this] {
             if (m_body && (!QApplication::focusWidget() || m_drawer->isAncestorOf(QApplication::focusWidget())))

@@ -85,6 +85,19 @@ QCoro::Task<QList<BibleTextModule>> ParallelColumn::modules()
     co_return list;
 }
 
+QCoro::Task<QList<ModuleSearchHit>> ParallelColumn::search(QString phrase)
+{
+    if (m_choice.kind != ParallelChoice::Kind::Module)
+        co_return QList<ModuleSearchHit>();
+    QPointer<ParallelColumn> self(this);
+    // The hits are shown under the module's description.
+    if (m_modules.isEmpty())
+        co_await modules();
+    if (!self)
+        co_return QList<ModuleSearchHit>();
+    co_return co_await texts().search(m_choice.module, phrase);
+}
+
 QString ParallelColumn::moduleDescription() const
 {
     for (const BibleTextModule &module : m_modules) {

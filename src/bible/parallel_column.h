@@ -52,6 +52,8 @@ public:
 
     // The installed Bible modules (made on first use).
     QCoro::Task<QList<BibleTextModule>> modules();
+    // SWORD's own search of the chosen module (none when no module is).
+    QCoro::Task<QList<ModuleSearchHit>> search(QString phrase);
     // The description of the chosen module, once listed; else its name.
     QString moduleDescription() const;
 

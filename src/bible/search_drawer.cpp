@@ -207,6 +207,12 @@ void SearchDrawer::opening()
 void SearchDrawer::submit()
 {
     Async::detach(m_state->search(m_box->text()));
+    Q_EMIT submitted(m_box->text());
+}
+
+void SearchDrawer::addSection(QWidget *section)
+{
+    panel()->layout()->addWidget(section);
 }
 
 QPushButton *SearchDrawer::scopeChip(SearchScope scope) const

@@ -41,6 +41,8 @@ public:
 
     // Searches for the box's text.
     void submit();
+    // A part of another owner's under the results (the parallel column's).
+    void addSection(QWidget *section);
     // Brings the results, chips and styles in line with the state.
     void rebuild();
     // The drawer's texts in the script.
@@ -54,6 +56,8 @@ protected:
 Q_SIGNALS:
     // The "转到" row or "转到此节" asked for a passage.
     void goToRequested();
+    // A search was submitted with the box's text.
+    void submitted(const QString &text);
 
 private:
     void showScope();

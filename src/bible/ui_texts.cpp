@@ -53,6 +53,7 @@ constexpr std::array kTable{
     Entry{UiText::Minutes, u" 分钟", u" 分鐘"},
     Entry{UiText::ReadNotes, u"朗读括号中的注释", u"朗讀括號中的注釋"},
     Entry{UiText::ReadSecond, u"朗读对照的经文", u"朗讀對照的經文"},
+    Entry{UiText::SearchParallel, u"同时搜索对照的经文", u"同時搜索對照的經文"},
 };
 
 constexpr bool tableIsInEnumOrder()
@@ -64,7 +65,7 @@ constexpr bool tableIsInEnumOrder()
     return true;
 }
 static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::ReadSecond) + 1);
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::SearchParallel) + 1);
 
 QString fromTable(const char16_t *text)
 {

@@ -45,6 +45,7 @@ enum class UiText {
     Minutes,
     ReadNotes,
     ReadSecond,
+    SearchParallel,
 };
 
 namespace UiTexts {

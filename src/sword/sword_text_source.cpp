@@ -197,7 +197,8 @@ public:
             if (book < 1 || verse < 1)
                 continue; // a book the reader's text does not have
             module->setKey(*at);
-            hits.append({book, chapter, verse, plain(module->renderText().c_str())});
+            hits.append({QString::fromUtf8(m_reader->getBook(book - 1)->getLongName()), book, chapter, verse,
+                         plain(module->renderText().c_str())});
         }
         return hits;
     }

@@ -37,6 +37,7 @@ struct ParallelChapter
 // counting.
 struct ModuleSearchHit
 {
+    QString bookName; // as the module's references name it ("John")
     int book = 0;
     int chapter = 0;
     int verse = 0;

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bible/parallel_column.h"
+#include "bible/parallel_search_panel.h"
 #include "bible/reader_extra_settings.h"
 #include "bible/reader_settings_dialog.h"
 
 #include "reader_fixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -116,6 +121,31 @@ private Q_SLOTS:
         openApp(QSize(1280, 800));
         QCOMPARE(column()->choice().module, QStringLiteral("engWEB2015eb"));
         QTRY_VERIFY_WITH_TIMEOUT(verses()->verseModel()->secondShown(), 20000);
+    }
+
+    // With a module beside the text, the drawer's toggle searches it too,
+    // with SWORD's own search; a hit takes the reader to its chapter.
+    void searchesTheModuleToo()
+    {
+        openApp(QSize(1280, 800));
+        choose({ParallelChoice::Kind::Module, QStringLiteral("engWEB2015eb")});
+        SearchDrawer *search = drawer();
+        search->open();
+        auto *panel = search->findChild<ParallelSearchPanel *>();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        panel->toggle()->setChecked(true);
+        search->searchBox()->setText(QStringLiteral("so loved the world"));
+        search->submit();
+        QTRY_COMPARE_WITH_TIMEOUT(panel->hits()->count(), 1, 20000);
+        QVERIFY(panel->hits()->item(0)->text().startsWith(QStringLiteral("John 3:16  For God so loved")));
+        QVERIFY(panel->heading()->text().startsWith(QStringLiteral("World English Bible")));
+        const QRect hit = panel->hits()->visualItemRect(panel->hits()->item(0));
+        QTest::mouseClick(panel->hits()->viewport(), Qt::LeftButton, {}, hit.center());
+        waitForChapter(43, 3);
+        // Without a module beside the text the toggle goes.
+        choose({ParallelChoice::Kind::OtherScript, {}});
+        QTRY_VERIFY(!panel->isVisible());
     }
 
     // The card offers none, the other script and every installed Bible; "确定"

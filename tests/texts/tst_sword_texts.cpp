@@ -198,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(!psalm.verses.join(QString()).contains(QLatin1String("fifty one")));
         // And back for a search.
         const QList<ModuleSearchHit> hits = source->search(QStringLiteral("Mapped"), QStringLiteral("FIFTY three"));
-        QCOMPARE(hits, (QList<ModuleSearchHit>{{kPsalms, 51, 1, QStringLiteral("slot fifty three")}}));
+        QCOMPARE(hits, (QList<ModuleSearchHit>{{QStringLiteral("Psalms"), kPsalms, 51, 1, QStringLiteral("slot fifty three")}}));
     }
 
     void searchesTheModule()
