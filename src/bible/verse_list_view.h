@@ -46,6 +46,7 @@ public:
         int highlight = -1;   // a Theme::highlight index; -1: none
         bool bookmarked = false;
         QString note;         // the start of a note on the verse; empty: none
+        QString second;       // the parallel column's text of the verse
     };
 
     // The reader's marks of one verse, by verse number.
@@ -55,7 +56,6 @@ public:
         bool bookmarked = false;
         QString note;
         friend bool operator==(const Marks &, const Marks &) = default;
-        QString second;       // the parallel column's text of the verse
     };
 
     using QAbstractListModel::QAbstractListModel;
