@@ -48,12 +48,12 @@ constexpr std::array kTable{
     Entry{UiText::VoiceDefault, u"默认声音", u"默認聲音"},
     Entry{UiText::ChapterEndLabel, u"读完一章：", u"讀完一章："},
     Entry{UiText::ChapterEndStop, u"停止", u"停止"},
-    Entry{UiText::ChapterEndGoOn, u"继续下一章", u"繼續下一章"},
+    Entry{UiText::ChapterEndGoOn, u"接着往下读", u"接着往下讀"},
     Entry{UiText::ChapterEndSleep, u"定时停止", u"定時停止"},
     Entry{UiText::Minutes, u" 分钟", u" 分鐘"},
     Entry{UiText::ReadNotes, u"朗读括号中的注释", u"朗讀括號中的注釋"},
-    Entry{UiText::ReadSecond, u"朗读对照的经文", u"朗讀對照的經文"},
-    Entry{UiText::SearchParallel, u"同时搜索对照的经文", u"同時搜索對照的經文"},
+    Entry{UiText::ReadSecond, u"朗读对照译本", u"朗讀對照譯本"},
+    Entry{UiText::SearchParallel, u"同时搜索对照译本", u"同時搜索對照譯本"},
 };
 
 constexpr bool tableIsInEnumOrder()
