@@ -4,6 +4,7 @@
 #include "bible/script_converter.h"
 #include "shell/theme.h"
 #include "study/user_store.h"
+#include "utils/detached_task.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -225,7 +226,7 @@ void MyAnnotationsDrawer::searchTyped(const QString &text)
     }
     // The typed words, and their form in each script: a note written in
     // either is found. OpenCC blocks: on a worker.
-    QtConcurrent::run([typed] {
+    Async::onFinished(QtConcurrent::run([typed] {
         QStringList forms{typed};
         for (Script script : {Script::Simplified, Script::Traditional}) {
             const QString form = ScriptConverter::toScript(typed, script);
@@ -233,7 +234,7 @@ void MyAnnotationsDrawer::searchTyped(const QString &text)
                 forms.append(form);
         }
         return forms;
-    }).then(this, [this, generation](const QStringList &forms) {
+    }), this, [this, generation](const QStringList &forms) {
         if (generation != m_searchGeneration)
             return;
         m_filter.searchForms = forms;

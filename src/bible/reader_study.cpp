@@ -100,7 +100,7 @@ void ReaderStudy::loadShape()
 {
     // Verse counts for the plans and for checking imports; names in both
     // scripts for references typed either way.
-    QtConcurrent::run([] {
+    Async::onFinished(QtConcurrent::run([] {
         ShapeAndPortions result;
         result.shape = BibleShape::read(BibleDatabase::assetPath(Script::Simplified));
         const BibleShape other = BibleShape::read(BibleDatabase::assetPath(Script::Traditional));
@@ -110,7 +110,7 @@ void ReaderStudy::loadShape()
                 result.portions.insert(int(kind), ReadingPlan::portions(kind, result.shape));
         }
         return result;
-    }).then(this, [this](const ShapeAndPortions &result) {
+    }), this, [this](const ShapeAndPortions &result) {
         m_shape = result.shape;
         m_portions = result.portions;
         if (m_readingPlans)
@@ -445,14 +445,14 @@ void ReaderStudy::exportAnnotations(bool markdown)
     const QList<Annotation> all = m_store->annotations();
     const QList<Label> labels = m_store->labels();
     const BibleShape shape = shownShape();
-    QtConcurrent::run([=] {
+    Async::onFinished(QtConcurrent::run([=] {
         const QByteArray bytes = markdown ? AnnotationJson::toMarkdown(all, shape).toUtf8()
                                           : AnnotationJson::toJson(all, labels, shape, QDateTime::currentDateTimeUtc());
         // A full disk lets a write look done (see the stack notes): flush
         // and check before the file takes the old one's place.
         QSaveFile out(file);
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush() && out.commit();
-    }).then(this, [count = all.size()](bool ok) {
+    }), this, [count = all.size()](bool ok) {
         Toast::show(ok ? QStringLiteral("已导出 %1 条").arg(count) : QStringLiteral("导出失败：无法写入文件"));
     });
 }
@@ -467,7 +467,7 @@ void ReaderStudy::importAnnotations()
     if (file.isEmpty())
         return;
     const BibleShape shape = shownShape();
-    QtConcurrent::run([file, shape] {
+    Async::onFinished(QtConcurrent::run([file, shape] {
         if (QFileInfo(file).size() > AnnotationJson::kMaxFileBytes) {
             AnnotationJson::Parsed refused;
             refused.refused = true;
@@ -482,7 +482,7 @@ void ReaderStudy::importAnnotations()
             return refused;
         }
         return AnnotationJson::parse(in.read(AnnotationJson::kMaxFileBytes + 1), shape);
-    }).then(this, [this](const AnnotationJson::Parsed &parsed) {
+    }), this, [this](const AnnotationJson::Parsed &parsed) {
         const auto merge = AnnotationJson::merge(m_store->annotations(), m_store->labels(), parsed);
         m_store->apply(merge.changes);
         const QString summary = AnnotationJson::summary(parsed, merge);
