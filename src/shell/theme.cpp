@@ -204,7 +204,7 @@ QLabel#toast { background: @TOAST@; color: @ON_TOAST@; border-radius: 10px; padd
 #noticeDetails { color: @KEYWORD@; border-bottom-right-radius: 14px; }
 #noticeCancel:pressed, #noticeDetails:pressed { background: rgba(0, 0, 0, 25); }
 
-#settingsCard { background: @CARD@; border-radius: 8px; }
+#settingsCard { background: @CARD@; border: 1px solid @CARD_BORDER@; border-radius: 8px; }
 #settingsCard QLabel, #settingsCard QCheckBox { color: @TEXT@; }
 #settingsCard #settingsLabel { color: @SECONDARY@; }
 QPushButton#scriptOption, QPushButton#themeOption { background: @BASE@; color: @MAIN@; border: 1px solid @MAIN@; border-radius: 4px; padding: 2px 10px; }
@@ -281,6 +281,7 @@ QPushButton#previousPage:focus, QPushButton#nextPage:focus { border: 2px solid @
         .replace(QLatin1String("@TEXT@"), rgba(c.text))
         .replace(QLatin1String("@BASE_VEIL@"), rgba(withAlpha(c.base, 235)))
         .replace(QLatin1String("@BASE@"), c.base.name())
+        .replace(QLatin1String("@CARD_BORDER@"), c.cardBorder.name())
         .replace(QLatin1String("@CARD@"), c.card.name())
         .replace(QLatin1String("@CLOSE_HOVER@"), c.closeButtonHover.name())
         .replace(QLatin1String("@CLOSE@"), c.closeButton.name())

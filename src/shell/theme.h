@@ -41,6 +41,7 @@ struct Colors
     QColor window;        // the screens' background
     QColor base;          // lists, cells, boxes, verse text ground
     QColor card;          // the settings card
+    QColor cardBorder;    // its edge, where the card is as dark as the dimmed window
     QColor drawer;        // the search drawer
     QColor notice;        // the service notice card
     QColor noticeLine;

@@ -18,6 +18,7 @@ Colors standardColors()
     c.window = QColor(0xFA, 0xFA, 0xFA);
     c.base = Qt::white;
     c.card = QColor(0xF0, 0xF0, 0xF0);
+    c.cardBorder = c.card;
     c.drawer = QColor(0xDD, 0xDD, 0xDD);
     c.notice = QColor(248, 248, 248, 245);
     c.noticeLine = QColor(0xD8, 0xD8, 0xD8);
@@ -78,6 +79,7 @@ Colors darkColors()
     c.window = QColor(0x12, 0x12, 0x12);
     c.base = QColor(0x1E, 0x1E, 0x1E);
     c.card = QColor(0x2A, 0x2A, 0x2A);
+    c.cardBorder = QColor(0x55, 0x55, 0x55);
     c.drawer = QColor(0x2A, 0x2A, 0x2A);
     c.notice = QColor(0x2A, 0x2A, 0x2A, 245);
     c.noticeLine = QColor(0x44, 0x44, 0x44);
@@ -138,6 +140,7 @@ Colors highContrastColors()
     c.window = Qt::black;
     c.base = Qt::black;
     c.card = Qt::black;
+    c.cardBorder = Qt::white;
     c.drawer = Qt::black;
     c.notice = Qt::black;
     c.noticeLine = Qt::white;

@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QKeyEvent>
 
 namespace {
 
@@ -34,6 +36,8 @@ CatalogueTile::CatalogueTile(Style style, QWidget *parent)
 {
     setObjectName(QStringLiteral("catalogueTile"));
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab; Enter or Space opens it as a tap does.
+    setFocusPolicy(Qt::TabFocus);
     m_cover->setCornerRadius(5);
     // Clicks on the cover belong to the tile.
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -53,6 +57,7 @@ void CatalogueTile::setContent(const QString &img, const QString &title, const Q
     m_summary = summary;
     m_cover->setUrl(img);
     setAccessibleName(m_title);
+    setAccessibleDescription(m_summary);
     update();
 }
 
@@ -125,6 +130,12 @@ void CatalogueTile::paintEvent(QPaintEvent *)
     painter.setPen(m_style == Style::Catalogue ? Theme::textPrimary() : Theme::colors().summary);
     painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(oneLine(m_title), Qt::ElideRight, parts.title.width()));
+    if (hasFocus()) {
+        // The keyboard's place: a ring round the tile.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::colors().focusRing, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
     if (m_style == Style::Search)
         return;
     const QFontMetrics summaryMetrics(font());
@@ -132,6 +143,35 @@ void CatalogueTile::paintEvent(QPaintEvent *)
     painter.setPen(Theme::colors().summary);
     painter.drawText(parts.summary, Qt::AlignLeft | Qt::AlignVCenter,
                      summaryMetrics.elidedText(oneLine(m_summary), Qt::ElideRight, parts.summary.width()));
+}
+
+void CatalogueTile::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT clicked(m_index);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CatalogueTile::focusInEvent(QFocusEvent *event)
+{
+    // Scrolled into view when the keyboard arrives.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            area->ensureWidgetVisible(this, 0, 0);
+            break;
+        }
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CatalogueTile::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void CatalogueTile::mousePressEvent(QMouseEvent *event)

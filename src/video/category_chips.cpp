@@ -5,6 +5,7 @@
 #include "video/grid_geometry.h"
 
 #include <QPainter>
+#include <QKeyEvent>
 
 CategoryChip::CategoryChip(const QString &name, QWidget *parent)
     : QAbstractButton(parent)
@@ -13,7 +14,16 @@ CategoryChip::CategoryChip(const QString &name, QWidget *parent)
     setText(name);
     setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CategoryChip::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void CategoryChip::setSelected(bool selected)
@@ -34,6 +44,10 @@ void CategoryChip::paintEvent(QPaintEvent *)
     painter.setPen(m_selected ? colors.onAccent : colors.onChip);
     const QRect inner = rect().adjusted(4, 2, -4, -2);
     painter.drawText(inner, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
+    if (hasFocus()) {
+        painter.setPen(QPen(m_selected ? colors.focusRingOnAccent : colors.focusRing, 2));
+        painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
 }
 
 CategoryChips::CategoryChips(QWidget *parent)

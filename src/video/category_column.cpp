@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@ public:
         setObjectName(QStringLiteral("categoryEntry"));
         setAccessibleName(name);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
         QFont bold = font();
         bold.setWeight(QFont::Bold);
         setFixedHeight(QFontMetrics(bold).height() + 8);
@@ -56,6 +58,31 @@ protected:
         const QRect nameBox(9, 4, width() - 9, height() - 8);
         painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(text).elidedText(m_name, Qt::ElideRight, nameBox.width()));
+        if (hasFocus()) {
+            painter.setPen(QPen(colors.categoryText, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+        }
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && event->modifiers() == Qt::NoModifier
+            && onTap) {
+            onTap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

@@ -22,7 +22,7 @@ PagingRow::PagingRow(QWidget *parent)
     m_page->setAlignment(Qt::AlignCenter);
     for (QPushButton *button : {m_previous, m_next}) {
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
     }
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 10, 0, 10);

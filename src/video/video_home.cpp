@@ -15,6 +15,7 @@
 #include "video/video_search_page.h"
 #include "video/warning_row.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,4 +144,48 @@ void VideoHome::openDetail(int index)
     auto *detail = new VideoDetailPage(m_source, m_makePlayer, m_state->videoList(), index);
     NavigatorUtil::pushPage(this, detail);
     detail->start();
+}
+
+bool VideoHome::focusNextPrevChild(bool next)
+{
+    const auto group = [this](const QWidget *w) {
+        if (appBar()->isAncestorOf(w))
+            return 0;
+        const QString name = w->objectName();
+        if (name == QLatin1String("categoryEntry"))
+            return 1;
+        if (name == QLatin1String("categoryChip"))
+            return 2;
+        if (name == QLatin1String("catalogueTile"))
+            return 3;
+        return 4;
+    };
+    QList<QWidget *> stops;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            stops.append(w);
+    }
+    if (stops.isEmpty())
+        return Page::focusNextPrevChild(next);
+    std::stable_sort(stops.begin(), stops.end(), [&](const QWidget *a, const QWidget *b) {
+        const int ga = group(a);
+        const int gb = group(b);
+        if (ga != gb)
+            return ga < gb;
+        if (ga == 0 || ga == 4)
+            return false; // the toolkit's own order within the bar and the rest
+        const QPoint pa = a->mapTo(this, QPoint(0, 0));
+        const QPoint pb = b->mapTo(this, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QWidget *focus = QApplication::focusWidget();
+    const qsizetype at = stops.indexOf(focus);
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : stops.size() - 1;
+    else
+        to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }

@@ -47,6 +47,12 @@ public:
     LoadFailureView *failureView() const;
     WarningRow *warningRow() const { return m_warning; }
 
+protected:
+    // Tab goes in reading order: the title bar, the categories, the chips,
+    // the tiles row by row, the page buttons (the parts are made as their
+    // data comes, in no such order).
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QWidget *_buildBody();
     void showBusy(bool busy);

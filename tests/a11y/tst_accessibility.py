@@ -198,7 +198,25 @@ def search_drawer(s):
     check("'搜索'" in wait_focus(s, "'搜索'"), "Escape closes the drawer and the focus is back on 搜索 (%s)" % focus_name(s))
 
 
-TASKS = [reader_tree_then_select_and_copy, psalm_150_verse_6, settings_card, search_drawer]
+def catalogue(s):
+    wait_reader(s)
+    check(tab_until(s, lambda d: "视频中心" in d), "Tab reaches 视频中心")
+    s.key("space", settle=1.0)
+    check(s.wait_for(lambda: A.find(s.frame(), lambda n: "第1讲" in A.name(n)), 15), "the catalogue shows its tiles")
+    # Page 2 by keys, then its first tile.
+    check(tab_until(s, lambda d: "下一页" in d, limit=60), "Tab reaches 下一页")
+    s.key("space", settle=1.5)
+    check(s.wait_for(lambda: A.find(s.frame(), lambda n: is_role(n, "label") and A.name(n) == "2"), 10), "page 2 shows")
+    first = s.wait_for(lambda: A.find(s.frame(), lambda n: "第31讲" in A.name(n)), 10)
+    check(first is not None, "page 2 starts with item 31")
+    check(tab_until(s, lambda d: "第31讲" in d, limit=60), "Tab reaches the first tile of page 2")
+    # One Enter, one detail screen (a second Enter while it slides in is dropped).
+    s.key("Return", "Return", settle=2.0)
+    pages = s.wait_for(lambda: A.find_all(s.frame(), lambda n: A.name(n) == "选集"), 15)
+    check(pages and len(pages) == 1, "one detail screen opened (%d)" % len(pages or []))
+
+
+TASKS = [reader_tree_then_select_and_copy, psalm_150_verse_6, settings_card, search_drawer, catalogue]
 
 
 def main():
