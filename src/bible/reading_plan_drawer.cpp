@@ -174,7 +174,8 @@ QWidget *ReadingPlanDrawer::planCard(const PlanRecord &plan)
         open->setAutoRaise(true);
         open->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-align: left; }").arg(Theme::colors().keyword.name()));
         row->addWidget(tick);
-        row->addWidget(open, 1);
+        row->addWidget(open);
+        row->addStretch(1);
         layout->addLayout(row);
         const QString planId = plan.id;
         connect(tick, &QCheckBox::toggled, this, [this, planId, chapter](bool on) { m_store->setChapterRead(planId, chapter, on); });
