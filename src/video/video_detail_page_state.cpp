@@ -26,7 +26,7 @@ VideoDetailPageState::VideoDetailPageState(std::shared_ptr<CatalogueSource> sour
                                            std::shared_ptr<QList<NewVideoListModel>> list, qint64 startIndex,
                                            QObject *parent)
     : QObject(parent)
-    , m_source(std::move(source))
+    , m_source(source->ownedBy(this)) // its requests end with this screen
     , m_videoList(list ? std::move(list) : std::make_shared<QList<NewVideoListModel>>())
     , m_index(startIndex)
     , m_player(makePlayer({QStringLiteral("--no-video")}, this))

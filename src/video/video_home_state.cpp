@@ -54,7 +54,7 @@ private:
 VideoHomeState::VideoHomeState(std::shared_ptr<CatalogueSource> source, std::unique_ptr<Connectivity> service,
                                QObject *parent)
     : QObject(parent)
-    , m_source(std::move(source))
+    , m_source(source->ownedBy(this)) // its requests end with this screen
     , connectivity(std::move(service))
     , m_paged(new PagedItems(this))
 {

@@ -15,7 +15,7 @@
 
 VideoSearchPageState::VideoSearchPageState(std::shared_ptr<CatalogueSource> source, QObject *parent)
     : QObject(parent)
-    , m_source(std::move(source))
+    , m_source(source->ownedBy(this)) // its requests end with this screen
     , m_paged(new PagedItems(this))
 {
     connect(m_paged, &PagedItems::failureChanged, this, &VideoSearchPageState::failureChanged);

@@ -33,6 +33,8 @@ QString &documentsOverride()
 
 NetError cancelled(const RequestOptions &options)
 {
+    if (options.ownerGone())
+        return HttpTransfer::ownerGoneError(options);
     return NetError(NetErrorKind::cancel, options, std::nullopt, QStringLiteral("The client was closed."));
 }
 
@@ -275,7 +277,9 @@ QCoro::Task<PersistCookieJar *> DioUtil::_cookieJar()
 QCoro::Task<Response> DioUtil::fetch(RequestOptions options)
 {
     QPointer<DioUtil> self(this);
-    auto gone = [&self] { return !self || self->closing(); };
+    // A request whose owner has gone ends too, before its error callbacks
+    // could start a resend or a fail-over pass.
+    auto gone = [&self, &options] { return !self || self->closing() || options.ownerGone(); };
     if (options.deadline.isForever())
         options.deadline = QDeadlineTimer(NetSettings::deadlineMs());
 
@@ -368,7 +372,7 @@ QCoro::Task<Response> DioUtil::fetch(RequestOptions options)
 // 4.-7. the envelope: the decoded object, or _decodeData of the body; then
 //    status, code, msg, data. Any failure there is a badResponse with
 //    "data parsing exception...".
-QCoro::Task<BaseResp> DioUtil::request(QString method, QString path, OrderedMap parameters)
+QCoro::Task<BaseResp> DioUtil::request(QString method, QString path, OrderedMap parameters, RequestOwner owner)
 {
     QPointer<DioUtil> self(this);
     co_await _cookieJar();
@@ -378,6 +382,7 @@ QCoro::Task<BaseResp> DioUtil::request(QString method, QString path, OrderedMap 
     RequestOptions options = _checkOptions(method);
     options.path = path;
     options.queryParameters = parameters;
+    options.owner = owner;
     const Response response = co_await fetch(options);
 
     if (response.statusCode != 200 && response.statusCode != 201)

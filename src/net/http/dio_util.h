@@ -44,8 +44,9 @@ public:
     // Sends method ("GET" or "POST") to path (a full URL, or a path relative
     // to the content host) with parameters as URL query parameters, in their
     // order. Yields the envelope of a reply with status 200 or 201; fails
-    // with NetError otherwise (see dio_util.cpp for the rules).
-    QCoro::Task<BaseResp> request(QString method, QString path, OrderedMap parameters = {});
+    // with NetError otherwise (see dio_util.cpp for the rules). With an
+    // owner, the request is aborted once the owner is destroyed.
+    QCoro::Task<BaseResp> request(QString method, QString path, OrderedMap parameters = {}, RequestOwner owner = {});
 
     // The whole chain for one request description: waits while the client is
     // locked, then the request callbacks, the transfer, and the reply or

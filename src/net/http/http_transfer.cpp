@@ -22,7 +22,7 @@ namespace HttpTransfer {
 
 namespace {
 
-enum class Stop { none, sendTimeout, receiveTimeout, deadline, tooLarge };
+enum class Stop { none, sendTimeout, receiveTimeout, deadline, tooLarge, ownerGone };
 
 constexpr int kMaxRedirects = 5;
 constexpr qint64 kReadBufferBytes = 256 * 1024;
@@ -66,6 +66,12 @@ NetError deadlinePassed(const RequestOptions &options, bool sending)
 
 } // namespace
 
+NetError ownerGoneError(const RequestOptions &options)
+{
+    return NetError(NetErrorKind::cancel, options, std::nullopt,
+                    QStringLiteral("The request's owner has gone; the request was cancelled."));
+}
+
 NetError deadlineError(const RequestOptions &options)
 {
     return deadlinePassed(options, true);
@@ -74,6 +80,8 @@ NetError deadlineError(const RequestOptions &options)
 QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions options,
                            std::function<void(QNetworkReply *)> started)
 {
+    if (options.ownerGone())
+        throw ownerGoneError(options);
     if (options.deadline.hasExpired())
         throw deadlinePassed(options, true);
 
@@ -170,6 +178,11 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
         sendTimer->setInterval(0);
     if (!options.deadline.isForever())
         deadlineTimer->start(int(std::clamp<qint64>(options.deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
+    // Queued: the owner's destructor is no place to finish the request in.
+    // The abort closes the connection; the reply goes with this coroutine.
+    if (options.owner)
+        QObject::connect(options.owner->data(), &QObject::destroyed, reply,
+                         [stopWith] { stopWith(Stop::ownerGone); }, Qt::QueuedConnection);
     if (started)
         started(reply);
 
@@ -200,6 +213,8 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     case Stop::tooLarge:
         throw NetError(NetErrorKind::badResponse, options, response,
                        QStringLiteral("The reply body is larger than %1 bytes and was not read.").arg(state->maxBody));
+    case Stop::ownerGone:
+        throw ownerGoneError(options);
     case Stop::none:
         break;
     }

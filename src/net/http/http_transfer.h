@@ -21,6 +21,8 @@ class QNetworkReply;
 //   the whole exchange: when it passes, the transfer is aborted with the
 //   kind of the phase it was in (sendTimeout or receiveTimeout); a request
 //   whose deadline has passed is not sent.
+// - The request's owner: when it is destroyed, the transfer is aborted and
+//   fails as cancel; a request whose owner has gone is not sent.
 // - Bodies above NetSettings::maxBodyBytes() abort the transfer and fail as
 //   badResponse, before the rest is read. Qt holds at most 256 KiB of a
 //   body we have not read: without that bound, a body of endless one-byte
@@ -38,6 +40,8 @@ namespace HttpTransfer {
 // can abort it. The reply is deleted when the exchange ends.
 // The error of a request whose deadline passed before it was sent.
 NetError deadlineError(const RequestOptions &options);
+// The cancel error of a request whose owner has been destroyed.
+NetError ownerGoneError(const RequestOptions &options);
 
 QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions options,
                            std::function<void(QNetworkReply *)> started);

@@ -7,13 +7,19 @@
 #include <QDeadlineTimer>
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+// The object a request is sent for (a screen's state), when it has one.
+using RequestOwner = std::optional<QPointer<QObject>>;
 
 // The description of one request: what the interceptors see, change, and
 // what a resend is built from.
@@ -35,6 +41,12 @@ public:
     QDeadlineTimer deadline{QDeadlineTimer::Forever};
     int failoverPasses = 0;       // fail-over passes this request has been through
     bool cookiesDropped = false;  // resent without cookies after a 431
+    // Once the owner is destroyed, the transfer running is aborted and the
+    // request fails as cancelled, past the error callbacks: no resend and
+    // no fail-over pass follows, and a resend is not sent.
+    RequestOwner owner;
+
+    bool ownerGone() const { return owner && owner->isNull(); }
 
     // path when it is a full URL, else baseUrl + path; then the query
     // parameters, percent-encoded, in their order.

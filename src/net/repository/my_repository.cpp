@@ -101,12 +101,12 @@ OrderedMap checkParameters()
     return {{"uuid", AppConfig::uuId}, {"os", os}, {"versions", AppConfig::version}};
 }
 
-QCoro::Task<std::optional<SingleVideoDetailModel>> detail(QString endpoint, std::optional<qint64> listId)
+QCoro::Task<std::optional<SingleVideoDetailModel>> detail(QString endpoint, std::optional<qint64> listId, RequestOwner owner)
 {
     OrderedMap parameters;
     if (listId)
         parameters.insert(QStringLiteral("listId"), *listId);
-    const BaseResp resp = co_await DioUtil::instance().request(QStringLiteral("GET"), endpoint, parameters);
+    const BaseResp resp = co_await DioUtil::instance().request(QStringLiteral("GET"), endpoint, parameters, owner);
     if (JsonFields::isAbsent(resp.data))
         co_return std::nullopt;
     if (!resp.data.isObject())
@@ -135,7 +135,7 @@ QCoro::Task<QList<FirstCategoryModel>> MyRepository::getFirstCategory()
     DebugLog::line(DebugLog::textOf(QVariant::fromValue(parameters)));
     DebugLog::line(QStringLiteral("getFirstCategory。。。"));
 
-    const BaseResp resp = co_await DioUtil::instance().request(QStringLiteral("GET"), QuillonApi::GET_FIRST_CATEGORY(), parameters);
+    const BaseResp resp = co_await DioUtil::instance().request(QStringLiteral("GET"), QuillonApi::GET_FIRST_CATEGORY(), parameters, m_owner);
     const QString dataText = DebugLog::textOf(QVariant::fromValue(resp.data));
     DebugLog::line(dataText);
     if (dataText == QLatin1String("{}"))
@@ -177,7 +177,7 @@ QCoro::Task<QList<FirstCategoryModel>> MyRepository::getFirstCategory()
 QCoro::Task<QList<SecondCategoryModel>> MyRepository::getSecondCatagory(qint64 aid)
 {
     const BaseResp resp = co_await DioUtil::instance().request(QStringLiteral("GET"), QuillonApi::GET_SECOND_CATEGORY(),
-                                                               aidParameters(aid));
+                                                               aidParameters(aid), m_owner);
     if (resp.code != 200)
         co_return {};
     co_return recordsOf<SecondCategoryModel>(resp.data, "getSecondCatagory", kMaxCategories);
@@ -187,7 +187,7 @@ QCoro::Task<QList<NewVideoListModel>> MyRepository::getCatagoryDataById(qint64 a
 {
     Q_UNUSED(aid)
     const BaseResp resp = co_await DioUtil::instance().request(QStringLiteral("GET"), QuillonApi::GET_CATEGORY_DATA_BY_ID(),
-                                                               itemParameters(bid, page));
+                                                               itemParameters(bid, page), m_owner);
     if (resp.code != 200)
         co_return {};
     co_return recordsOf<NewVideoListModel>(resp.data, "getCatagoryDataById", kPageSize);
@@ -196,7 +196,7 @@ QCoro::Task<QList<NewVideoListModel>> MyRepository::getCatagoryDataById(qint64 a
 QCoro::Task<QList<NewVideoListModel>> MyRepository::getHomePageSearch(QString key, qint64 page)
 {
     const BaseResp resp = co_await DioUtil::instance().request(QStringLiteral("GET"), QuillonApi::HOME_PAGE_SEARCH(),
-                                                               searchParameters(key, page));
+                                                               searchParameters(key, page), m_owner);
     DebugLog::line(QStringLiteral("getHomePageSearch ") + resp.toString());
     if (resp.code != 200 || JsonFields::isAbsent(resp.data))
         co_return {};
@@ -205,12 +205,12 @@ QCoro::Task<QList<NewVideoListModel>> MyRepository::getHomePageSearch(QString ke
 
 QCoro::Task<std::optional<SingleVideoDetailModel>> MyRepository::getSingleVideoDetailNew(std::optional<qint64> listId)
 {
-    return detail(QuillonApi::GET_SINGLE_VIDEO_DETAIL_NEW(), listId);
+    return detail(QuillonApi::GET_SINGLE_VIDEO_DETAIL_NEW(), listId, m_owner);
 }
 
 QCoro::Task<std::optional<SingleVideoDetailModel>> MyRepository::getSingleAudioDetailNew(std::optional<qint64> listId)
 {
-    return detail(QuillonApi::GET_SINGLE_AUDIO_DETAIL_NEW(), listId);
+    return detail(QuillonApi::GET_SINGLE_AUDIO_DETAIL_NEW(), listId, m_owner);
 }
 
 QCoro::Task<std::optional<CheckServiceModel>> MyRepository::checkApiAvaliable()

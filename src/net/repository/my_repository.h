@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "net/http/request_options.h"
 #include "net/protocol/models.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <utility>
 
 // The screens' only way to the content service. Each operation sends one GET
 // through DioUtil::request to an endpoint of QuillonApi and builds records;
@@ -16,10 +18,14 @@
 // reply of the wrong shape with JsonFormatError. It also keeps the
 // first-level categories under a version number in the preference store.
 //
-// Holds no state: callers make a new one per load.
+// Holds no state but the owner of its requests: callers make a new one per
+// load. The requests of a repository with an owner are aborted once the
+// owner is destroyed.
 class MyRepository
 {
 public:
+    explicit MyRepository(RequestOwner owner = {}) : m_owner(std::move(owner)) {}
+
     static constexpr qint64 kPageSize = 30;
     // The most categories of either level taken from a reply (and stored).
     static constexpr qint64 kMaxCategories = 200;
@@ -42,4 +48,7 @@ public:
     // "blockTime" is cleared and nothing is yielded. A "data" object is a
     // service notice and is yielded as a CheckServiceModel.
     QCoro::Task<std::optional<CheckServiceModel>> checkApiAvaliable();
+
+private:
+    RequestOwner m_owner;
 };
