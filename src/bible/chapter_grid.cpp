@@ -162,6 +162,10 @@ void ChapterGridArea::setChapters(int count, int selected)
         updateGeometry();
     if (moved)
         revealSelected();
+    // A chapter opened from the grid: the cell under the cursor, now the
+    // selected one, is heard again with its new state.
+    if (moved && hasFocus())
+        QTimer::singleShot(0, this, &ChapterGridArea::announceCursor);
 }
 
 void ChapterGridArea::setHeightCap(int height)
