@@ -9,6 +9,7 @@
 #include "shell/toast.h"
 #include "bible/bible_home_page_state.h"
 #include "bible/go_to_bar.h"
+#include "bible/name_card.h"
 #include "bible/reader_body.h"
 #include "bible/parallel_column.h"
 #include "bible/parallel_search_panel.h"
@@ -261,6 +262,8 @@ void BibleHomePage::showBody()
     // which a scroll in progress must not meet.)
     VerseListView *verses = m_body->verseList();
     connect(m_state, &BibleHomePageState::leavingPlace, this, [this, verses] { m_state->noteTopVerse(verses->topVerse()); });
+    verses->setNameToolTip([this](const QString &name, int kind) { return nameToolTip(name, kind); });
+
     // After the body has shown the chapter's rows (it connected first).
     connect(m_state, &BibleHomePageState::chapterChanged, this, &BibleHomePage::followShownChapter);
     // The stored verse is asked for before the body is shown: its rows are
@@ -344,6 +347,58 @@ GoToBar *BibleHomePage::goToBar()
         });
     }
     return m_goToBar;
+}
+
+QString BibleHomePage::nameToolTip(const QString &name, int kind)
+{
+    const bool hant = m_state->script() == Script::Traditional;
+    const std::optional<ReaderNames::Summary> summary = m_state->names()->summary(name);
+    if (!summary) {
+        m_state->names()->prepare(); // the counts come with the next hover
+        return ReaderNames::kindText(kind, hant);
+    }
+    return (hant ? QStringLiteral("%1 · 見於 %2 節經文") : QStringLiteral("%1 · 见于 %2 节经文"))
+        .arg(ReaderNames::kindText(kind, hant))
+        .arg(summary->verses);
+}
+
+void BibleHomePage::addNameActions(QMenu *menu, int row, const QPoint &globalPos)
+{
+    if (!m_body)
+        return;
+    // The name under the pointer, or every name of the verse (the menu key).
+    const VerseListView *verses = m_body->verseList();
+    const QString under = verses->nameAt(verses->viewport()->mapFromGlobal(globalPos));
+    const QStringList names = under.isEmpty() ? verses->namesOf(row) : QStringList{under};
+    if (names.isEmpty())
+        return;
+    menu->addSeparator();
+    const bool hant = m_state->script() == Script::Traditional;
+    for (const QString &name : names) {
+        menu->addAction((hant ? QStringLiteral("關於「%1」") : QStringLiteral("关于「%1」")).arg(name), this,
+                        [this, name] { openNameCard(name); });
+    }
+}
+
+NameCard *BibleHomePage::nameCard()
+{
+    if (!m_nameCard) {
+        m_nameCard = new NameCard(m_state, this);
+        m_nameCard->setScript(m_state->script());
+        connect(m_nameCard, &NameCard::closed, this, [this] {
+            m_state->names()->closeCard();
+            if (m_body && (!QApplication::focusWidget() || m_nameCard->isAncestorOf(QApplication::focusWidget())))
+                m_body->takeFocus();
+        });
+    }
+    return m_nameCard;
+}
+
+void BibleHomePage::openNameCard(const QString &name)
+{
+    DebugLog::line(QStringLiteral("name card ") + name);
+    nameCard()->open();
+    Async::detach(m_state->names()->openCard(name));
 }
 
 void BibleHomePage::openGoTo()
@@ -660,6 +715,8 @@ void BibleHomePage::showScript()
     m_forwardButton->setToolTip(forwardTip(script));
     if (m_goToBar)
         m_goToBar->setScript(script);
+    if (m_nameCard)
+        m_nameCard->setScript(script);
     m_settingsButton->setToolTip(UiTexts::text(UiText::Settings, script));
     m_readAloudButton->setToolTip(UiTexts::text(m_readAloudButton->isEnabled() ? UiText::ReadAloud : UiText::ReadAloudMissing, script));
     m_upgradeButton->setToolTip(UiTexts::text(UiText::CheckForUpdates, script));

@@ -12,6 +12,7 @@
 
 class BibleHomePageState;
 class GoToBar;
+class NameCard;
 class QMenu;
 class QVBoxLayout;
 struct Passage;
@@ -79,6 +80,15 @@ public:
     void openSearch();
     // The go-to field, focused.
     void openGoTo();
+    // The card of a proper name, beside the text.
+    void openNameCard(const QString &name);
+    // Made on first use.
+    NameCard *nameCard();
+    // A verse's menu: "关于「亚伯拉罕」" for the name under the pointer, or
+    // for each name of the verse.
+    void addNameActions(QMenu *menu, int row, const QPoint &globalPos);
+    // The tooltip over an underlined name.
+    QString nameToolTip(const QString &name, int kind);
     // Back (positive) or forward (negative) in the history of places.
     void stepHistory(int by);
     void openSettings();
@@ -137,6 +147,7 @@ private:
     QStackedWidget *m_bodyStack;
     QVBoxLayout *m_bodyColumn;
     GoToBar *m_goToBar = nullptr;
+    NameCard *m_nameCard = nullptr;
     QToolButton *m_goToButton;
     QToolButton *m_backButton;
     QToolButton *m_forwardButton;

@@ -30,6 +30,7 @@ BibleHomePageState::BibleHomePageState(JobRunner jobs, QObject *parent)
     , m_search(new ReaderSearch(m_jobs, m_place, m_settings, this))
     , m_selection(new ReaderSelection(m_place, m_chapter, this))
     , m_goTo(new ReaderGoTo(m_jobs, m_place, m_settings, this))
+    , m_names(new ReaderNames(m_jobs, m_settings, this))
 {
     using S = BibleHomePageState;
     connect(m_place, &ReaderPlace::bookListChanged, this, &S::bookListChanged);

@@ -7,6 +7,7 @@
 #include "bible/first_load.h"
 #include "bible/reader_go_to.h"
 #include "bible/reader_jobs.h"
+#include "bible/reader_names.h"
 #include "bible/reader_place.h"
 #include "bible/reader_search.h"
 #include "bible/reader_selection.h"
@@ -50,6 +51,7 @@ public:
     ReaderSettings *settings() const { return m_settings; }
     ReaderJobs *jobs() const { return m_jobs; }
     ReaderGoTo *goTo() const { return m_goTo; }
+    ReaderNames *names() const { return m_names; }
 
     // The start sequence: fills properNames, then starts _init without
     // waiting. Once.
@@ -201,6 +203,7 @@ private:
     ReaderSearch *m_search;
     ReaderSelection *m_selection;
     ReaderGoTo *m_goTo;
+    ReaderNames *m_names;
 
     QStringList m_properNames;
     bool m_started = false;

@@ -313,6 +313,7 @@ void ReaderStudy::showVerseMenu(int row, const QPoint &at)
                    &ReaderStudy::noteOnSelection);
     menu.addAction(QStringLiteral("复制"), m_page, &BibleHomePage::copySelection)
         ->setEnabled(!m_state->selectedVerses().isEmpty());
+    m_page->addNameActions(&menu, row, at);
     menu.exec(at);
     m_menuVerses.clear();
 }

@@ -8,7 +8,10 @@
 #include "bible/verse_selection.h"
 
 #include <QContextMenuEvent>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QHash>
@@ -361,6 +364,26 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   : QPointF(option.rect.left() + kSidePadding, y + c.verse.height() + 2);
         c.second.draw(painter, at);
     }
+}
+
+int VerseDelegate::nameAt(const QModelIndex &index, const QRect &itemRect, const QPoint &pos) const
+{
+    const auto *model = static_cast<const VerseListModel *>(index.model());
+    const VerseListModel::Item &item = model->item(index.row());
+    if (item.names.isEmpty())
+        return -1;
+    const Cached &c = cached(index, textWidth(itemRect));
+    double y = itemRect.top();
+    if (c.hasTitle)
+        y += kTitleSpaceAbove + c.title.height() + kTitleSpaceBelow;
+    const int at = c.verse.characterAt(QPointF(pos) - QPointF(itemRect.left() + kSidePadding, y));
+    if (at < 0)
+        return -1;
+    for (int i = 0; i < item.names.size(); ++i) {
+        if (at >= item.names[i].start && at < item.names[i].start + item.names[i].length)
+            return i;
+    }
+    return -1;
 }
 
 bool VerseDelegate::isMarked(const QModelIndex &index) const
@@ -765,12 +788,18 @@ bool VerseListView::viewportEvent(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const int row = verseRowAt(help->pos());
         const QModelIndex index = m_model->index(row);
+        int kind = 0;
+        const QString name = m_nameToolTip ? nameAt(help->pos(), &kind) : QString();
+        const QString nameText = name.isEmpty() ? QString() : m_nameToolTip(name, kind);
         if (row >= 0 && m_delegate->isOnNoteMark(visualRect(index), index, help->pos())) {
             // The reader's own text, shown as typed: escaped inside a rich
             // paragraph (a tooltip renders what looks like markup).
             QToolTip::showText(help->globalPos(),
                                QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(m_model->item(row).note.toHtmlEscaped()),
                                viewport());
+        } else if (!nameText.isEmpty()) {
+            // Over an underlined name: 人名 or 地名 and its verses.
+            QToolTip::showText(help->globalPos(), nameText, viewport());
         } else {
             QToolTip::hideText();
         }
@@ -850,4 +879,32 @@ void VerseListView::resizeEvent(QResizeEvent *event)
     QListView::resizeEvent(event);
     if (widthChanged)
         scheduleDelayedItemsLayout();
+}
+
+QString VerseListView::nameAt(const QPoint &pos, int *kind) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const int name = m_delegate->nameAt(index, visualRect(index), pos);
+    if (name < 0)
+        return {};
+    const VerseListModel::Item &item = m_model->item(index.row());
+    if (kind)
+        *kind = item.names[name].kind;
+    return item.text.mid(item.names[name].start, item.names[name].length);
+}
+
+QStringList VerseListView::namesOf(int row) const
+{
+    QStringList names;
+    if (row < 0 || row >= m_model->rowCount())
+        return names;
+    const VerseListModel::Item &item = m_model->item(row);
+    for (const VerseListModel::Name &name : item.names) {
+        const QString text = item.text.mid(name.start, name.length);
+        if (!names.contains(text))
+            names.append(text);
+    }
+    return names;
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -116,6 +117,8 @@ public:
         m_markedLast = last;
     }
     bool isMarked(const QModelIndex &index) const;
+    // The place in Item::names of the name under a point of an item, or -1.
+    int nameAt(const QModelIndex &index, const QRect &itemRect, const QPoint &pos) const;
     // Only the rows from first up to end are laid out for their height; the
     // others are given an estimated one (see VerseListView::doItemsLayout).
     void setMeasuredRows(int first, int end)
@@ -234,6 +237,14 @@ public:
     // view) and scrolls it to the top; false when the list has no verses.
     bool stepCurrentVerse(int step);
 
+    // The proper name under a point of the viewport (its kind too); empty
+    // when none.
+    QString nameAt(const QPoint &pos, int *kind = nullptr) const;
+    // The names a verse row holds, each once, in text order.
+    QStringList namesOf(int row) const;
+    // What the tooltip over a name says (empty: no tooltip).
+    void setNameToolTip(std::function<QString(const QString &name, int kind)> text) { m_nameToolTip = std::move(text); }
+
 Q_SIGNALS:
     void verseClicked(int row);
     // Space or Enter (multi false) and Ctrl+Space (multi true) on the current verse.
@@ -289,4 +300,5 @@ private:
     double m_keptFraction = 0;
     bool m_keyboardInUse = false;
     QTimer *m_markTimer = nullptr;
+    std::function<QString(const QString &, int)> m_nameToolTip;
 };

@@ -2,20 +2,25 @@
 // Builds the Bible database asset from the tab-separated CUV data files.
 //
 //   make_bible_db <data-folder> <output.db> [--titles <titles.tsv>] [--spans <name_spans.tsv>]
-//                 [--books <first>-<last>]
+//                 [--strongs <names_strongs.tsv> [--strongs-spans <name_spans.tsv>]] [--books <first>-<last>]
 //
 // The data folder holds books.tsv and verses.tsv of one script of the text
 // (simplified or traditional: the tables are the same). Tables: BibleID (book
 // table), Bible (one row per verse with text; verses the CUV prints joined to
 // the verse before have no text and are left out), Titles (section titles,
 // empty when no titles file is given) and NameSpans (where the verse text
-// names a person or a place, empty when no spans file is given). Rows go in in
-// Bible order, so a query without an ordering clause returns Bible order.
+// names a person or a place, with the name, empty when no spans file is given)
+// and NameStrongs (the Strong's numbers behind each name, from the evidence
+// of the name lists; when that file names the names in the other script,
+// --strongs-spans gives that script's spans, and a name is carried over
+// where both spans files mark the same characters). Rows go in in Bible
+// order, so a query without an ordering clause returns Bible order.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,6 +58,11 @@ void readTsv(const QString &path, int columns, const std::function<void(const QS
     }
 }
 
+QString spanKey(int book, int chapter, int verse, int start, int length)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5").arg(book).arg(chapter).arg(verse).arg(start).arg(length);
+}
+
 int toInt(const QString &text, const QString &what)
 {
     bool ok = false;
@@ -76,6 +86,8 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QString titlesPath;
     QString spansPath;
+    QString strongsPath;
+    QString strongsSpansPath;
     int firstBook = 1;
     int lastBook = 66;
     for (int i = 0; i < args.size(); ++i) {
@@ -84,6 +96,12 @@ int main(int argc, char **argv)
             args.removeAt(i--);
         } else if (args[i] == QLatin1String("--spans") && i + 1 < args.size()) {
             spansPath = args.takeAt(i + 1);
+            args.removeAt(i--);
+        } else if (args[i] == QLatin1String("--strongs") && i + 1 < args.size()) {
+            strongsPath = args.takeAt(i + 1);
+            args.removeAt(i--);
+        } else if (args[i] == QLatin1String("--strongs-spans") && i + 1 < args.size()) {
+            strongsSpansPath = args.takeAt(i + 1);
             args.removeAt(i--);
         } else if (args[i] == QLatin1String("--books") && i + 1 < args.size()) {
             const QStringList range = args.takeAt(i + 1).split(QLatin1Char('-'));
@@ -96,7 +114,8 @@ int main(int argc, char **argv)
     }
     if (args.size() != 2)
         fail(QStringLiteral("usage: make_bible_db <data-folder> <output.db> [--titles <titles.tsv>] "
-                           "[--spans <name_spans.tsv>] [--books <first>-<last>]"));
+                           "[--spans <name_spans.tsv>] [--strongs <names_strongs.tsv> [--strongs-spans <name_spans.tsv>]] "
+                           "[--books <first>-<last>]"));
     const QString cuv = args[0];
     const QString output = args[1];
     const QString temporary = output + QStringLiteral(".part");
@@ -116,7 +135,7 @@ int main(int argc, char **argv)
         exec(query, QStringLiteral("CREATE TABLE Titles (ID INTEGER PRIMARY KEY, Book INTEGER NOT NULL, Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL, Scripture TEXT NOT NULL)"));
         // Start and Length count UTF-16 code units of Lection; Kind is 1 for a
         // person, 2 for a place.
-        exec(query, QStringLiteral("CREATE TABLE NameSpans (ID INTEGER PRIMARY KEY, Book INTEGER NOT NULL, Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL, Start INTEGER NOT NULL, Length INTEGER NOT NULL, Kind INTEGER NOT NULL)"));
+        exec(query, QStringLiteral("CREATE TABLE NameSpans (ID INTEGER PRIMARY KEY, Book INTEGER NOT NULL, Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL, Start INTEGER NOT NULL, Length INTEGER NOT NULL, Kind INTEGER NOT NULL, Name TEXT NOT NULL)"));
 
         int books = 0;
         QSqlQuery insertBook(db);
@@ -169,6 +188,7 @@ int main(int argc, char **argv)
         }
 
         int spans = 0;
+        QHash<QString, QString> spanNames; // where a name stands -> the name
         if (!spansPath.isEmpty()) {
             // The spans must fit the verse text they mark: a spans file of
             // another edition or script would underline the wrong characters.
@@ -180,7 +200,7 @@ int main(int argc, char **argv)
                                        | lengths.value(2).toULongLong(),
                                    lengths.value(3).toInt());
             QSqlQuery insertSpan(db);
-            insertSpan.prepare(QStringLiteral("INSERT INTO NameSpans (Book, Chapter, Verse, Start, Length, Kind) VALUES (?, ?, ?, ?, ?, ?)"));
+            insertSpan.prepare(QStringLiteral("INSERT INTO NameSpans (Book, Chapter, Verse, Start, Length, Kind, Name) VALUES (?, ?, ?, ?, ?, ?, ?)"));
             readTsv(spansPath, 8, [&](const QStringList &f) {
                 const int book = toInt(f[0], QStringLiteral("book"));
                 if (book < firstBook || book > lastBook)
@@ -203,9 +223,47 @@ int main(int argc, char **argv)
                 insertSpan.addBindValue(start);
                 insertSpan.addBindValue(length);
                 insertSpan.addBindValue(kind);
+                insertSpan.addBindValue(f[6]);
+                spanNames.insert(spanKey(book, chapter, verse, start, length), f[6]);
                 if (!insertSpan.exec())
                     fail(insertSpan.lastError().text());
                 ++spans;
+            });
+        }
+
+        int strongs = 0;
+        exec(query, QStringLiteral("CREATE TABLE NameStrongs (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL, Kind INTEGER NOT NULL, Strong TEXT NOT NULL)"));
+        if (!strongsPath.isEmpty()) {
+            // The names of the strongs file, in this text's script.
+            QHash<QString, QSet<QString>> named;
+            if (!strongsSpansPath.isEmpty()) {
+                readTsv(strongsSpansPath, 8, [&](const QStringList &f) {
+                    const QString own = spanNames.value(spanKey(toInt(f[0], QStringLiteral("book")), toInt(f[1], QStringLiteral("chapter")),
+                                                                toInt(f[2], QStringLiteral("verse")), toInt(f[3], QStringLiteral("start")),
+                                                                toInt(f[4], QStringLiteral("length"))));
+                    if (!own.isEmpty())
+                        named[f[6]].insert(own);
+                });
+            }
+            QSqlQuery insertStrong(db);
+            insertStrong.prepare(QStringLiteral("INSERT INTO NameStrongs (Name, Kind, Strong) VALUES (?, ?, ?)"));
+            QSet<QString> seen;
+            readTsv(strongsPath, 5, [&](const QStringList &f) {
+                const int kind = f[1] == QLatin1String("person") ? 1 : f[1] == QLatin1String("place") ? 2 : 0;
+                if (kind == 0 || f[2].isEmpty())
+                    return;
+                const QSet<QString> names = strongsSpansPath.isEmpty() ? QSet<QString>{f[0]} : named.value(f[0]);
+                for (const QString &name : names) {
+                    if (seen.contains(name + QLatin1Char('\t') + f[2]))
+                        continue;
+                    seen.insert(name + QLatin1Char('\t') + f[2]);
+                    insertStrong.addBindValue(name);
+                    insertStrong.addBindValue(kind);
+                    insertStrong.addBindValue(f[2]);
+                    if (!insertStrong.exec())
+                        fail(insertStrong.lastError().text());
+                    ++strongs;
+                }
             });
         }
 
@@ -213,12 +271,15 @@ int main(int argc, char **argv)
         exec(query, QStringLiteral("CREATE INDEX BibleChapter ON Bible (VolumeSN, ChapterSN, VerseSN)"));
         exec(query, QStringLiteral("CREATE INDEX TitlesChapter ON Titles (Book, Chapter, Verse)"));
         exec(query, QStringLiteral("CREATE INDEX NameSpansChapter ON NameSpans (Book, Chapter, Verse, Start)"));
+        // The name card and the tooltips ask by name.
+        exec(query, QStringLiteral("CREATE INDEX NameSpansName ON NameSpans (Name, Book, Chapter, Verse)"));
+        exec(query, QStringLiteral("CREATE INDEX NameStrongsName ON NameStrongs (Name)"));
         if (!db.commit())
             fail(db.lastError().text());
         exec(query, QStringLiteral("VACUUM"));
         db.close();
-        std::printf("make_bible_db: %d books, %d verses, %d titles, %d name spans -> %s\n", books, verses, titles, spans,
-                    qPrintable(output));
+        std::printf("make_bible_db: %d books, %d verses, %d titles, %d name spans, %d Strong's numbers -> %s\n", books,
+                    verses, titles, spans, strongs, qPrintable(output));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("generator"));
 
