@@ -8,6 +8,7 @@ the keyboard tasks, key presses only, each from a fresh start.
 
 import os
 import shutil
+import tempfile
 import sys
 import time
 
@@ -226,6 +227,14 @@ def main():
         if not runner:
             A.fail("no accessibility bus can start here: dbus-run-session is missing (dbus)")
         os.environ["PELMORA_A11Y_BUS"] = "private"
+        # The buses, the display and the window keep their state in a home
+        # of their own: what other runs left in the user's does not reach them.
+        home = tempfile.mkdtemp(prefix="pelmora-a11y-home-")
+        os.environ["HOME"] = home
+        for name, sub in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
+                          ("XDG_CACHE_HOME", ".cache"), ("XDG_RUNTIME_DIR", "runtime")):
+            os.environ[name] = os.path.join(home, sub)
+            os.makedirs(os.environ[name], mode=0o700, exist_ok=True)
         os.execv(runner, [runner, "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
     window, service, content = sys.argv[1:4]
     A.Session.keep_bus = True
