@@ -668,7 +668,7 @@ void BibleHomePage::openSettings()
         m_readAloud->setSettings(extras->readingSettings());
         m_parallel->setChoice(extras->parallelChoice());
     });
-    Async::detach(fillParallelOptions(m_settings));
+    fillParallelOptions(m_settings);
     // The card gives the focus back to what had it; the verses take it
     // where nothing else does.
     connect(m_settings, &QObject::destroyed, this, [this] {
@@ -677,21 +677,21 @@ void BibleHomePage::openSettings()
     });
 }
 
-QCoro::Task<> BibleHomePage::fillParallelOptions(QPointer<ReaderSettingsDialog> dialog)
+void BibleHomePage::fillParallelOptions(ReaderSettingsDialog *dialog)
 {
-    QPointer<BibleHomePage> self(this);
-    const QList<BibleTextModule> modules = co_await m_parallel->modules();
-    if (!self || !dialog)
-        co_return;
-    QList<ReaderExtraSettings::ParallelOption> options{
-        {UiTexts::text(UiText::ParallelNone, m_state->script()), {}},
-        {ScriptChoice::label(ScriptChoice::other(m_state->script())), {ParallelChoice::Kind::OtherScript, {}}}};
-    for (const BibleTextModule &module : modules) {
-        if (module.available)
-            options.append({module.description, {ParallelChoice::Kind::Module, module.name}});
-    }
-    // What was picked meanwhile stays picked.
-    dialog->extras()->setParallelOptions(options, dialog->extras()->parallelChoice());
+    // The installed Bibles are listed on SWORD's worker; a card closed by
+    // then takes the answer with it.
+    Async::onFinished(m_parallel->modules(), dialog, [this, dialog](const QList<BibleTextModule> &modules) {
+        QList<ReaderExtraSettings::ParallelOption> options{
+            {UiTexts::text(UiText::ParallelNone, m_state->script()), {}},
+            {ScriptChoice::label(ScriptChoice::other(m_state->script())), {ParallelChoice::Kind::OtherScript, {}}}};
+        for (const BibleTextModule &module : modules) {
+            if (module.available)
+                options.append({module.description, {ParallelChoice::Kind::Module, module.name}});
+        }
+        // What was picked meanwhile stays picked.
+        dialog->extras()->setParallelOptions(options, dialog->extras()->parallelChoice());
+    });
 }
 
 QCoro::Task<> BibleHomePage::applyScript(Script script)

@@ -140,7 +140,7 @@ private:
     QString withParallel(const QString &copy) const;
     // The settings card's options for the parallel column, once the
     // installed Bibles are listed.
-    QCoro::Task<> fillParallelOptions(QPointer<ReaderSettingsDialog> dialog);
+    void fillParallelOptions(ReaderSettingsDialog *dialog);
 
     QString m_title;
     BibleHomePageState *m_state;

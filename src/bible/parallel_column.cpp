@@ -76,13 +76,11 @@ void ParallelColumn::setChoice(const ParallelChoice &choice)
     Q_EMIT choiceChanged();
 }
 
-QCoro::Task<QList<BibleTextModule>> ParallelColumn::modules()
+QFuture<QList<BibleTextModule>> ParallelColumn::modules()
 {
-    QPointer<ParallelColumn> self(this);
-    const QList<BibleTextModule> list = co_await texts().modules();
-    if (self)
-        m_modules = list;
-    co_return list;
+    QFuture<QList<BibleTextModule>> listed = texts().modules();
+    Async::onFinished(listed, this, [this](const QList<BibleTextModule> &list) { m_modules = list; });
+    return listed;
 }
 
 QCoro::Task<QList<ModuleSearchHit>> ParallelColumn::search(QString phrase)

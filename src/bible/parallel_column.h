@@ -4,6 +4,7 @@
 #include "bible/script_choice.h"
 #include "texts/bible_text_source.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -51,7 +52,7 @@ public:
     void readStoredChoice();
 
     // The installed Bible modules (made on first use).
-    QCoro::Task<QList<BibleTextModule>> modules();
+    QFuture<QList<BibleTextModule>> modules();
     // SWORD's own search of the chosen module (none when no module is).
     QCoro::Task<QList<ModuleSearchHit>> search(QString phrase);
     // The description of the chosen module, once listed; else its name.

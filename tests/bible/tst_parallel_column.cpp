@@ -94,7 +94,9 @@ private Q_SLOTS:
     void moduleBesideAndCopied()
     {
         openApp(QSize(1280, 800));
-        const QList<BibleTextModule> modules = QCoro::waitFor(column()->modules());
+        QFuture<QList<BibleTextModule>> listed = column()->modules();
+        listed.waitForFinished();
+        const QList<BibleTextModule> modules = listed.result();
         bool found = false;
         for (const BibleTextModule &module : modules)
             found = found || (module.name == QStringLiteral("engWEB2015eb") && module.available);
