@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ids.insert(a.id);
     }
 
-    // Into an empty store everything is new.
+    // Into an empty store each annotation is taken once: new, or merged
+    // into (or the same as) one before it in the file on the same verse.
     const auto merge = AnnotationJson::merge({}, {}, parsed);
-    FUZZ_CHECK(merge.merged == 0);
-    FUZZ_CHECK(merge.added + merge.unchanged == parsed.annotations.size());
+    FUZZ_CHECK(merge.added + merge.merged + merge.unchanged == parsed.annotations.size());
+    FUZZ_CHECK(parsed.annotations.isEmpty() || merge.added > 0);
 
     const QByteArray written = AnnotationJson::toJson(parsed.annotations, parsed.labels, shape(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
     const auto back = AnnotationJson::parse(written, shape());
