@@ -100,20 +100,7 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
 {
     setObjectName(QStringLiteral("myAnnotationsDrawer"));
     setPanelWidth(kPanelWidth, 56);
-    panel()->setAutoFillBackground(true);
-    QPalette pal = panel()->palette();
-    pal.setColor(QPalette::Window, Theme::colors().window);
-    panel()->setPalette(pal);
-
-    auto *column = new QVBoxLayout(panel());
-    column->setContentsMargins(10, 8, 10, 8);
-    column->setSpacing(6);
-    auto *title = new QLabel(QStringLiteral("我的标注"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    title->setFont(bold);
-    column->addWidget(title);
+    QVBoxLayout *column = titledColumn(QStringLiteral("我的标注"));
 
     m_search->setPlaceholderText(QStringLiteral("搜索笔记和标签"));
     m_search->setAccessibleName(QStringLiteral("搜索笔记和标签"));

@@ -41,20 +41,9 @@ ReadingPlanDrawer::ReadingPlanDrawer(UserStore *store, QWidget *parent)
 {
     setObjectName(QStringLiteral("readingPlanDrawer"));
     setPanelWidth(kPanelWidth, 56);
-    panel()->setAutoFillBackground(true);
-    QPalette pal = panel()->palette();
-    pal.setColor(QPalette::Window, Theme::colors().window);
-    panel()->setPalette(pal);
-
-    auto *column = new QVBoxLayout(panel());
-    column->setContentsMargins(10, 8, 10, 8);
-    column->setSpacing(6);
-    auto *title = new QLabel(QStringLiteral("今日读经"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    title->setFont(bold);
-    column->addWidget(title);
+    QLabel *title = nullptr;
+    QVBoxLayout *column = titledColumn(QStringLiteral("今日读经"), &title);
+    const QFont bold = title->font();
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

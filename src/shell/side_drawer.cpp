@@ -3,6 +3,8 @@
 
 #include "shell/theme.h"
 
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 SideDrawer::SideDrawer(QWidget *parent)
@@ -74,4 +76,25 @@ void SideDrawer::placeContent()
 {
     const int width = qMin(m_width, qMax(0, this->width() - m_gap));
     m_panel->setGeometry(this->width() - int(width * m_shown), 0, width, height());
+}
+
+QVBoxLayout *SideDrawer::titledColumn(const QString &title, QLabel **heading)
+{
+    m_panel->setAutoFillBackground(true);
+    QPalette pal = m_panel->palette();
+    pal.setColor(QPalette::Window, Theme::colors().window);
+    m_panel->setPalette(pal);
+
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(6);
+    auto *label = new QLabel(title);
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    label->setFont(bold);
+    column->addWidget(label);
+    if (heading)
+        *heading = label;
+    return column;
 }

@@ -3,6 +3,8 @@
 
 #include "shell/overlay.h"
 
+class QLabel;
+class QVBoxLayout;
 class QVariantAnimation;
 
 // An end drawer: a panel that slides in over the right edge of its parent,
@@ -36,6 +38,9 @@ Q_SIGNALS:
 protected:
     // Right before the slide in starts; the drawer already covers its parent.
     virtual void opening() {}
+    // Gives the panel the window's ground and a column headed by the title
+    // in the drawers' heading face; the column is the panel's layout.
+    QVBoxLayout *titledColumn(const QString &title, QLabel **heading = nullptr);
     void placeContent() override;
     void dismiss() override;
 
