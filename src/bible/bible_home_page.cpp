@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bible_home_page.h"
 
-#include "shell/theme_choice.h"
-
 #include "shell/app_bar.h"
 #include "shell/icons.h"
 #include "shell/progress_indicators.h"
@@ -13,7 +11,6 @@
 #include "bible/reader_body.h"
 #include "bible/parallel_column.h"
 #include "bible/parallel_search_panel.h"
-#include "bible/reader_extra_settings.h"
 #include "bible/reader_keys.h"
 #include "bible/reader_read_aloud.h"
 #include "bible/reader_study.h"
@@ -312,99 +309,7 @@ void BibleHomePage::showPassage(const Passage &passage, bool marked)
     }
 }
 
-void BibleHomePage::stepHistory(int by)
-{
-    Async::detach(m_state->stepHistory(by));
-}
 
-void BibleHomePage::showHistory()
-{
-    m_backButton->setVisible(m_state->history().canGoBack());
-    m_forwardButton->setVisible(m_state->history().canGoForward());
-}
-
-void BibleHomePage::fillBackList()
-{
-    m_backList->clear();
-    const QList<ReadingPosition> places = m_state->history().backList(20);
-    for (int i = 0; i < places.size(); ++i) {
-        const ReadingPosition &place = places[i];
-        const int chapter = int(place.chapterSN);
-        const int verse = int(place.verseSN);
-        const QString name = m_state->goTo()->describe({int(place.volumeSN), chapter, verse, chapter, verse});
-        m_backList->addAction(name, this, [this, i] { stepHistory(i + 1); });
-    }
-}
-
-GoToBar *BibleHomePage::goToBar()
-{
-    if (!m_goToBar) {
-        m_goToBar = new GoToBar(m_state);
-        m_bodyColumn->insertWidget(0, m_goToBar);
-        connect(m_goToBar, &GoToBar::closed, this, [this](bool hadFocus) {
-            if (m_body && (hadFocus || !QApplication::focusWidget()))
-                m_body->takeFocus();
-        });
-    }
-    return m_goToBar;
-}
-
-QString BibleHomePage::nameToolTip(const QString &name, int kind)
-{
-    const bool hant = m_state->script() == Script::Traditional;
-    const std::optional<ReaderNames::Summary> summary = m_state->names()->summary(name);
-    if (!summary) {
-        m_state->names()->prepare(); // the counts come with the next hover
-        return ReaderNames::kindText(kind, hant);
-    }
-    return (hant ? QStringLiteral("%1 · 見於 %2 節經文") : QStringLiteral("%1 · 见于 %2 节经文"))
-        .arg(ReaderNames::kindText(kind, hant))
-        .arg(summary->verses);
-}
-
-void BibleHomePage::addNameActions(QMenu *menu, int row, const QPoint &globalPos)
-{
-    if (!m_body)
-        return;
-    // The name under the pointer, or every name of the verse (the menu key).
-    const VerseListView *verses = m_body->verseList();
-    const QString under = verses->nameAt(verses->viewport()->mapFromGlobal(globalPos));
-    const QStringList names = under.isEmpty() ? verses->namesOf(row) : QStringList{under};
-    if (names.isEmpty())
-        return;
-    menu->addSeparator();
-    const bool hant = m_state->script() == Script::Traditional;
-    for (const QString &name : names) {
-        menu->addAction((hant ? QStringLiteral("關於「%1」") : QStringLiteral("关于「%1」")).arg(name), this,
-                        [this, name] { openNameCard(name); });
-    }
-}
-
-NameCard *BibleHomePage::nameCard()
-{
-    if (!m_nameCard) {
-        m_nameCard = new NameCard(m_state, this);
-        m_nameCard->setScript(m_state->script());
-        connect(m_nameCard, &NameCard::closed, this, [this] {
-            m_state->names()->closeCard();
-            if (m_body && (!QApplication::focusWidget() || m_nameCard->isAncestorOf(QApplication::focusWidget())))
-                m_body->takeFocus();
-        });
-    }
-    return m_nameCard;
-}
-
-void BibleHomePage::openNameCard(const QString &name)
-{
-    DebugLog::line(QStringLiteral("name card ") + name);
-    nameCard()->open();
-    Async::detach(m_state->names()->openCard(name));
-}
-
-void BibleHomePage::openGoTo()
-{
-    goToBar()->open();
-}
 
 void BibleHomePage::rememberPosition()
 {
@@ -498,91 +403,6 @@ void BibleHomePage::stepFontSize(double size)
         m_state->setFontSize(size);
 }
 
-void BibleHomePage::toggleReadAloud()
-{
-    if (!m_body || !m_readAloudButton->isEnabled())
-        return;
-    qint64 from = m_body->verseList()->topVerse();
-    // The selected verse of the shown chapter, when there is one.
-    const QString prefix = QStringLiteral("【") + m_state->shortNameOf(m_state->shownVolumeSN())
-                           + QString::number(m_state->shownChapterSN()) + QLatin1Char(':');
-    for (const QString &reference : m_state->selectedVerses()) {
-        if (reference.startsWith(prefix)) {
-            from = VerseSelection::verseNumberOf(reference);
-            break;
-        }
-    }
-    if (!m_readAloud->toggle(from)) {
-        // Said once; the button stays off for the run.
-        const QString missing = UiTexts::text(UiText::ReadAloudMissing, m_state->script());
-        Toast::show(missing);
-        m_readAloudButton->setEnabled(false);
-        m_readAloudButton->setToolTip(missing);
-    }
-}
-
-void BibleHomePage::loadParallel()
-{
-    if (!m_body)
-        return;
-    if (m_parallel->choice().isNone()) {
-        showParallel();
-        return;
-    }
-    m_parallel->load(m_state->shownVolumeSN(), m_state->shownChapterSN(), m_state->script());
-}
-
-void BibleHomePage::showParallel()
-{
-    if (!m_body)
-        return;
-    VerseListView *verses = m_body->verseList();
-    const bool shown = !m_parallel->choice().isNone() && m_parallel->volume() == m_state->shownVolumeSN()
-                       && m_parallel->chapter() == m_state->shownChapterSN();
-    if (!shown && !verses->verseModel()->secondShown())
-        return;
-    // The rows grow or shrink: the verse at the top stays there.
-    const qint64 top = verses->topVerse();
-    verses->verseDelegate()->setSecondFontSize(m_state->fontSize() - (m_parallel->isLatin() ? 1 : 0));
-    verses->verseDelegate()->clearCache();
-    verses->verseModel()->setSecondTexts(shown ? m_parallel->verses() : QStringList(), shown);
-    verses->doItemsLayout();
-    if (top > 1)
-        verses->showVerseAtTop(top);
-}
-
-QString BibleHomePage::withParallel(const QString &copy) const
-{
-    if (m_parallel->choice().isNone() || m_parallel->volume() != m_state->shownVolumeSN()
-        || m_parallel->chapter() != m_state->shownChapterSN())
-        return copy;
-    const QString prefix = QStringLiteral("【") + m_state->shortNameOf(m_state->shownVolumeSN())
-                           + QString::number(m_state->shownChapterSN()) + QLatin1Char(':');
-    QString out;
-    for (const QString &line : copy.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        out += line + QLatin1Char('\n');
-        if (!line.startsWith(prefix))
-            continue;
-        const qint64 verse = VerseSelection::verseNumberOf(line);
-        const QString second = m_parallel->verseText(verse);
-        if (!second.isEmpty())
-            out += m_parallel->reference(verse) + second + QLatin1Char('\n');
-    }
-    return out;
-}
-
-void BibleHomePage::showReadAloudState()
-{
-    const bool active = m_readAloud->isActive();
-    const bool paused = active && m_readAloud->reading()->state() == ReadAloud::State::Paused;
-    m_pauseKey->setEnabled(active);
-    m_stopKey->setEnabled(active);
-    const char16_t glyph = !active ? Icons::kReadAloud : paused ? Icons::kPlay : Icons::kPause;
-    // The bar paints its icons anew from this glyph when its colours change.
-    m_readAloudButton->setProperty("glyph", int(glyph));
-    m_readAloudButton->setIcon(Icons::icon(glyph, appBar()->foreground()));
-}
-
 void BibleHomePage::keyPressEvent(QKeyEvent *event)
 {
     using ReaderKeys::Action;
@@ -645,58 +465,6 @@ bool BibleHomePage::eventFilter(QObject *watched, QEvent *event)
 void BibleHomePage::openSearch()
 {
     searchDrawer()->open();
-}
-
-void BibleHomePage::openSettings()
-{
-    if (m_settings)
-        return;
-    m_settings = new ReaderSettingsDialog(m_state->fontSize(), window(), m_state->script());
-    m_settings->setResumeReading(m_state->resumeReading());
-    connect(m_settings, &ReaderSettingsDialog::resumeReadingApplied, m_state, &BibleHomePageState::setResumeReading);
-    connect(m_settings, &ReaderSettingsDialog::applied, m_state, &BibleHomePageState::setFontSize);
-    connect(m_settings, &ReaderSettingsDialog::themeApplied, ThemeChoice::instance(), &ThemeChoice::choose);
-    connect(m_settings, &ReaderSettingsDialog::scriptApplied, this,
-            [this](Script script) { Async::detach(applyScript(script)); });
-    ReaderExtraSettings *extras = m_settings->extras();
-    extras->setParallelOptions({{UiTexts::text(UiText::ParallelNone, m_state->script()), {}},
-                                {ScriptChoice::label(ScriptChoice::other(m_state->script())),
-                                 {ParallelChoice::Kind::OtherScript, {}}}},
-                               m_parallel->choice());
-    extras->setReadingSettings(m_readAloud->settings(), m_readAloud->voicesIfOpen());
-    connect(m_settings, &ReaderSettingsDialog::extrasApplied, this, [this, extras] {
-        m_readAloud->setSettings(extras->readingSettings());
-        m_parallel->setChoice(extras->parallelChoice());
-    });
-    fillParallelOptions(m_settings);
-    // The card gives the focus back to what had it; the verses take it
-    // where nothing else does.
-    connect(m_settings, &QObject::destroyed, this, [this] {
-        if (m_body && !QApplication::focusWidget())
-            m_body->takeFocus();
-    });
-}
-
-void BibleHomePage::fillParallelOptions(ReaderSettingsDialog *dialog)
-{
-    // The installed Bibles are listed on SWORD's worker; a card closed by
-    // then takes the answer with it.
-    Async::onFinished(m_parallel->modules(), dialog, [this, dialog](const QList<BibleTextModule> &modules) {
-        QList<ReaderExtraSettings::ParallelOption> options{
-            {UiTexts::text(UiText::ParallelNone, m_state->script()), {}},
-            {ScriptChoice::label(ScriptChoice::other(m_state->script())), {ParallelChoice::Kind::OtherScript, {}}}};
-        for (const BibleTextModule &module : modules) {
-            if (module.available)
-                options.append({module.description, {ParallelChoice::Kind::Module, module.name}});
-        }
-        // What was picked meanwhile stays picked.
-        dialog->extras()->setParallelOptions(options, dialog->extras()->parallelChoice());
-    });
-}
-
-QCoro::Task<> BibleHomePage::applyScript(Script script)
-{
-    co_await m_state->setScript(script);
 }
 
 QString BibleHomePage::shownTitle() const
