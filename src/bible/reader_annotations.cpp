@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -138,7 +139,9 @@ void ReaderAnnotations::highlight(const QList<VerseRef> &verses, HighlightColor 
 {
     if (verses.isEmpty() || color == HighlightColor::None)
         return;
-    m_lastColor = color;
+    m_colorChosen = true;
+    if (color != std::exchange(m_lastColor, color))
+        Q_EMIT lastColorChanged(color);
     if (sharedColor(verses) == color) {
         removeHighlights(verses);
         return;
@@ -156,6 +159,12 @@ void ReaderAnnotations::highlight(const QList<VerseRef> &verses, HighlightColor 
         for (qsizetype i = 0; i + 1 < here.size(); ++i)
             m_store->remove(here[i].id);
     }
+}
+
+void ReaderAnnotations::restoreLastColor(HighlightColor color)
+{
+    if (!m_colorChosen && color != HighlightColor::None)
+        m_lastColor = color;
 }
 
 void ReaderAnnotations::removeHighlights(const QList<VerseRef> &verses)

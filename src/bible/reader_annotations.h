@@ -50,6 +50,8 @@ public:
     void highlight(const QList<VerseRef> &verses, HighlightColor color);
     void removeHighlights(const QList<VerseRef> &verses);
     HighlightColor lastColor() const { return m_lastColor; }
+    // The last colour of an earlier run; a colour chosen in this run wins.
+    void restoreLastColor(HighlightColor color);
     bool allBookmarked(const QList<VerseRef> &verses) const;
     // The colour all the verses share, or None.
     HighlightColor sharedColor(const QList<VerseRef> &verses) const;
@@ -71,6 +73,8 @@ public:
 Q_SIGNALS:
     // The shown chapter's marks changed (from any change of the store).
     void marksChanged();
+    // Another colour became the last one (to keep for the next run).
+    void lastColorChanged(HighlightColor color);
 
 private:
     Annotation fresh(AnnotationKind kind, const VerseRef &start, const VerseRef &end) const;
@@ -81,5 +85,6 @@ private:
     int m_book = 0;
     int m_chapter = 0;
     HighlightColor m_lastColor = HighlightColor::Yellow;
+    bool m_colorChosen = false; // in this run
     std::optional<Annotation> m_removed;
 };

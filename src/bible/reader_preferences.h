@@ -17,6 +17,10 @@ inline const QString kReadingHistory = QStringLiteral("readingHistory");
 // Whether the reader opens at that place (boolean; absent means yes).
 inline const QString kResumeReading = QStringLiteral("resumeReading");
 
+// The colour H highlights with, the last one chosen: a text, "yellow",
+// "green", "blue", "pink" or "purple" (AnnotationText::colorKey()).
+inline const QString kHighlightColor = QStringLiteral("highlightColor");
+
 // The text shown beside the reader's own: a text, ParallelChoice::storedValue().
 inline const QString kParallelText = QStringLiteral("parallelText");
 

@@ -8,6 +8,7 @@
 #include "bible/my_annotations_drawer.h"
 #include "bible/reader_annotations.h"
 #include "bible/reader_body.h"
+#include "bible/reader_preferences.h"
 #include "bible/reading_plan_drawer.h"
 #include "bible/verse_list_view.h"
 #include "shell/action_toast.h"
@@ -18,6 +19,7 @@
 #include "study/annotation_json.h"
 #include "study/user_store.h"
 #include "utils/detached_task.h"
+#include "utils/utils.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -93,7 +95,20 @@ void ReaderStudy::open(const QString &path)
         updatePlanMark();
     });
     connect(m_store, &UserStore::opened, this, &ReaderStudy::loadShape);
+    connect(m_annotations, &ReaderAnnotations::lastColorChanged, this, [](HighlightColor color) {
+        Async::detach(Utils::spWriteData(ReaderPreferences::kHighlightColor, AnnotationText::colorKey(color)));
+    });
     m_store->open();
+    Async::detach(readLastColor());
+}
+
+QCoro::Task<> ReaderStudy::readLastColor()
+{
+    QPointer<ReaderStudy> self(this);
+    const QVariant stored = co_await Utils::spReadData(ReaderPreferences::kHighlightColor);
+    HighlightColor color = HighlightColor::None;
+    if (self && self->m_annotations && AnnotationText::colorFromKey(stored.toString(), &color))
+        self->m_annotations->restoreLastColor(color);
 }
 
 void ReaderStudy::loadShape()

@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <qcoro/qcorotask.h>
+
 class ActionToast;
 class AnnotationBar;
 class BibleHomePage;
@@ -84,6 +86,8 @@ private:
     void checkChapterRead();
     void updatePlanMark();
     void loadShape();
+    // The colour H used last, from an earlier run.
+    QCoro::Task<> readLastColor();
     BibleShape shownShape() const;
     void editAnnotation(const Annotation &annotation);
     void exportAnnotations(bool markdown);

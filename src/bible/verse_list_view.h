@@ -67,7 +67,8 @@ Q_SIGNALS:
     void verseClicked(int row);
     // Space or Enter (multi false) and Ctrl+Space (multi true) on the current verse.
     void versePicked(int row, bool multi);
-    // A verse's context menu asked for (pointer or menu key), at a global point.
+    // A verse's context menu asked for, at a global point: the clicked verse
+    // for the pointer, the current verse for the menu key and Shift+F10.
     void verseMenuRequested(int row, const QPoint &globalPos);
 
 protected:
@@ -87,6 +88,8 @@ protected:
 
 private:
     int verseRowAt(const QPoint &pos) const;
+    // The menu of the current verse, asked for from the keyboard.
+    void requestKeyboardMenu();
     void mirrorSelection();
     int m_currentVerse = -1;
     void setHovered(int row);

@@ -32,6 +32,13 @@ void VerseListView::keyPressEvent(QKeyEvent *event)
         Q_EMIT versePicked(m_currentVerse, held == Qt::ControlModifier);
         return;
     }
+    // Shift+F10 opens the menu as the menu key does (the window system
+    // turns only the latter into a context-menu event).
+    if (event->key() == Qt::Key_F10 && held == Qt::ShiftModifier) {
+        event->accept();
+        requestKeyboardMenu();
+        return;
+    }
     event->ignore(); // for the reader's key listener
 }
 
@@ -129,20 +136,30 @@ bool VerseListView::viewportEvent(QEvent *event)
 
 void VerseListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    int row = -1;
-    QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Mouse) {
-        row = verseRowAt(event->pos());
-    } else {
-        // From the keyboard: the verse at the top of the list.
-        const QModelIndex top = indexAt(QPoint(VerseDelegate::kSidePadding, 0));
-        row = top.isValid() ? top.row() : -1;
+        const int row = verseRowAt(event->pos());
         if (row >= 0)
-            at = viewport()->mapToGlobal(visualRect(top).topLeft() + QPoint(VerseDelegate::kSidePadding, 0));
+            Q_EMIT verseMenuRequested(row, event->globalPos());
+    } else {
+        requestKeyboardMenu();
     }
-    if (row >= 0)
-        Q_EMIT verseMenuRequested(row, at);
     event->accept();
+}
+
+void VerseListView::requestKeyboardMenu()
+{
+    // The verse ↑/↓ chose, or until one is chosen the verse at the top. The
+    // menu opens at the start of its text, kept inside the list when the
+    // verse has been scrolled out of view.
+    QModelIndex index = m_currentVerse >= 0 && m_currentVerse < m_model->rowCount() ? m_model->index(m_currentVerse)
+                                                                                     : indexAt(QPoint(VerseDelegate::kSidePadding, 0));
+    if (!index.isValid())
+        return;
+    const QRect verse = m_delegate->verseRect(visualRect(index), index);
+    const QRect inside = viewport()->rect().adjusted(0, 0, -1, -1);
+    const QPoint at(qBound(inside.left(), verse.left() + VerseDelegate::kSidePadding, inside.right()),
+                    qBound(inside.top(), verse.top(), inside.bottom()));
+    Q_EMIT verseMenuRequested(index.row(), viewport()->mapToGlobal(at));
 }
 
 void VerseListView::mouseMoveEvent(QMouseEvent *event)

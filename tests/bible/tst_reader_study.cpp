@@ -14,6 +14,7 @@
 #include "shell/toast.h"
 #include "study/user_store.h"
 #include "utils/detached_task.h"
+#include "utils/preference_store.h"
 #include "reader_fixture.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -105,13 +109,78 @@ private Q_SLOTS:
         QVERIFY(item(3).bookmarked);
         QTRY_COMPARE(store()->unsavedCount(), 0);
 
-        // Kept over a restart.
+        // Kept over a restart, and H keeps the last colour too.
         closeApp();
+        PreferenceStore::instance().reset(); // read back from the file, as a new run does
         start();
         QTRY_COMPARE(item(1).highlight, int(HighlightColor::Green) - 1);
         QVERIFY(item(1).bookmarked && item(3).bookmarked);
         QVERIFY(state()->selectedVerses().isEmpty());
         QVERIFY(!study()->bar()->isVisible());
+        QTRY_COMPARE(study()->annotations()->lastColor(), HighlightColor::Green);
+        clickVerse(5);
+        body()->takeFocus();
+        key(Qt::Key_H);
+        QCOMPARE(item(5).highlight, int(HighlightColor::Green) - 1);
+    }
+
+    // The menu key and Shift+F10 open the menu of the verse ↑/↓ moved to,
+    // wherever the list has been scrolled since; a right-click that of the
+    // verse under the pointer.
+    void menuKeyActsOnTheCurrentVerse()
+    {
+        start();
+        body()->takeFocus();
+        QVERIFY(verses()->hasFocus());
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Down);
+        const int current = verses()->currentVerse();
+        QVERIFY(current >= 2);
+        verses()->verticalScrollBar()->setValue(0); // the current verse is no longer the top one
+        QCOMPARE(verses()->topVerse(), 1);
+
+        QSignalSpy asked(verses(), &VerseListView::verseMenuRequested);
+        // The menu's first entry (书签) acts on the verse whose menu it is.
+        auto bookmarkFromMenu = [this] {
+            auto *poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, poll, [poll] {
+                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                    menu->actions().first()->trigger();
+                    menu->close();
+                    poll->deleteLater();
+                }
+            });
+            poll->start(10);
+        };
+        bookmarkFromMenu();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), verses()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(verses(), &menuKey);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.last().at(0).toInt(), current);
+        QVERIFY(item(current).bookmarked);
+        QVERIFY(!item(0).bookmarked);
+        // At the verse, inside the list.
+        const QRect shown = verses()->visualRect(verses()->model()->index(current, 0));
+        QVERIFY(verses()->viewport()->rect().contains(verses()->viewport()->mapFromGlobal(asked.last().at(1).toPoint())));
+        QCOMPARE(verses()->viewport()->mapFromGlobal(asked.last().at(1).toPoint()).y(),
+                 verses()->verseDelegate()->verseRect(shown, verses()->model()->index(current, 0)).top());
+
+        bookmarkFromMenu();
+        key(Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().at(0).toInt(), current);
+        QVERIFY(!item(current).bookmarked); // the second 书签 removed it
+
+        bookmarkFromMenu();
+        const QModelIndex first = verses()->model()->index(0, 0);
+        QContextMenuEvent click(QContextMenuEvent::Mouse,
+                                verses()->verseDelegate()->verseRect(verses()->visualRect(first), first).center(),
+                                QCursor::pos());
+        QApplication::sendEvent(verses()->viewport(), &click);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.last().at(0).toInt(), 0);
+        QVERIFY(item(0).bookmarked);
+        QVERIFY(!item(current).bookmarked);
     }
 
     void myAnnotationsFindsAndOpens()
