@@ -3,8 +3,9 @@
 # package:
 #   data     pelmora-data (Architecture: all): the two database assets, the
 #            proper-name resource and the credits
-#   app      pelmora: the reader, its online module, desktop entry, metadata,
-#            icons and manual page; depends on pelmora-data of its version
+#   app      pelmora: the reader, its modules (online, SWORD, speech),
+#            desktop entry, metadata, icons and manual page; depends on
+#            pelmora-data of its version
 #   service  pelmora-content-service: the content service, its systemd unit
 #            and manual page, with maintainer scripts for the unit
 # The two architecture-dependent packages each get a -dbgsym package with
@@ -18,7 +19,7 @@
 # font packages), and the program finds them through fontconfig.
 
 install(TARGETS pelmora RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT app)
-install(TARGETS pelmora_online_module pelmora_sword_module LIBRARY DESTINATION "${PELMORA_INSTALL_MODULEDIR}" COMPONENT app)
+install(TARGETS pelmora_online_module pelmora_sword_module pelmora_speech_module LIBRARY DESTINATION "${PELMORA_INSTALL_MODULEDIR}" COMPONENT app)
 install(FILES "${PELMORA_BIBLE_ASSET}" "${PELMORA_BIBLE_HANT_ASSET}" "${PELMORA_NAMES_RESOURCE}"
         DESTINATION "${PELMORA_INSTALL_DATADIR}/assets" COMPONENT data)
 install(FILES "${PROJECT_SOURCE_DIR}/CREDITS" DESTINATION "${PELMORA_INSTALL_DATADIR}" COMPONENT data)

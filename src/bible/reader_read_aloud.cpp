@@ -4,8 +4,9 @@
 #include "bible/bible_home_page_state.h"
 #include "bible/parallel_column.h"
 #include "bible/reader_preferences.h"
-#include "speech/qt_speaker.h"
 #include "speech/reading_mpris.h"
+#include "speech/speaker.h"
+#include "speech/speaker_module.h"
 #include "utils/detached_task.h"
 #include "utils/preference_store.h"
 
@@ -40,7 +41,7 @@ ReadAloud::ChapterEnd chapterEndOf(const QVariant &stored)
 } // namespace
 
 ReaderReadAloud::ReaderReadAloud(BibleHomePageState *state, QObject *parent)
-    : ReaderReadAloud(state, [](QObject *owner) -> Speaker * { return new QtSpeaker(owner); }, parent)
+    : ReaderReadAloud(state, &SpeakerModule::make, parent)
 {
 }
 

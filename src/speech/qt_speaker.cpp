@@ -174,3 +174,8 @@ void QtSpeaker::applyVoice()
         }
     }
 }
+
+Speaker *pelmora_make_qt_speaker(QObject *parent)
+{
+    return new QtSpeaker(parent);
+}

@@ -7,7 +7,8 @@
 
 // The desktop's speech engine through Qt TextToSpeech (speech-dispatcher on
 // Linux). The engine is opened at the first call that needs it, never
-// before: opening connects to (or starts) the speech service.
+// before: opening connects to (or starts) the speech service. The program
+// loads this class as a module (speaker_module.h).
 class QtSpeaker : public Speaker
 {
     Q_OBJECT
@@ -40,3 +41,7 @@ private:
     QString m_voice;
     double m_rate = 1.0;
 };
+
+// The same for the program, which loads the engine as a module on first
+// use: a new QtSpeaker owned by parent.
+extern "C" Speaker *pelmora_make_qt_speaker(QObject *parent);

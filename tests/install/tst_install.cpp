@@ -237,6 +237,27 @@ private slots:
         QVERIFY2(module.output.contains(QLatin1String("libQt6Network")), qPrintable(module.output));
     }
 
+    void programStartsWithoutSpeechAndSword_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("library");
+        QTest::newRow("speech") << QStringLiteral(PELMORA_SPEECH_MODULE) << QStringLiteral("libQt6TextToSpeech");
+        QTest::newRow("SWORD") << QStringLiteral(PELMORA_SWORD_MODULE) << QStringLiteral("libsword");
+    }
+
+    void programStartsWithoutSpeechAndSword()
+    {
+        // Reading aloud and the other Bibles load their libraries on first
+        // use, through their modules.
+        QFETCH(QString, module);
+        QFETCH(QString, library);
+        const Finished dynamic = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(QStringLiteral("bin/pelmora"))});
+        QVERIFY2(dynamic.exitCode == 0, qPrintable(dynamic.output));
+        QVERIFY2(!dynamic.output.contains(library), qPrintable(dynamic.output));
+        const Finished loaded = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(module)});
+        QVERIFY2(loaded.exitCode == 0 && loaded.output.contains(library), qPrintable(loaded.output));
+    }
+
     void readsWithoutTheOnlineModule()
     {
         // A broken install: the reader still opens and reads; the start

@@ -86,8 +86,9 @@ while IFS= read -r -d '' file; do
   [ -f "$work/root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] \
     || fail "no debug symbols for ${file#"$work/root/"}"
 done < <(find "$work/root" -path "$work/root/usr/lib/debug" -prune -o -type f -print0)
-# The two programs and the modules the reader loads.
-[ "$binaries" -ge 3 ] || fail "only $binaries binaries"
+# The two programs and the three modules the reader loads (online, SWORD,
+# speech).
+[ "$binaries" -ge 5 ] || fail "only $binaries binaries"
 
 echo "== build paths"
 for path in "$src" "$builds"; do

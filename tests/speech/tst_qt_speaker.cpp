@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/qt_speaker.h"
 #include "speech/read_aloud.h"
+#include "speech/speaker.h"
+#include "speech/speaker_module.h"
+#include "utils/debug_log.h"
 
 #include "child_process.h"
 
@@ -13,10 +15,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QLocale kChinese(QLocale::Chinese, QLocale::China);
 const QString kModules = QStringLiteral("/usr/lib/speech-dispatcher-modules");
+
+QStringList g_logged;
+
+void keepLine(const QString &line)
+{
+    g_logged.append(line);
+}
 
 bool write(const QString &path, const QByteArray &data)
 {
@@ -27,9 +38,9 @@ bool write(const QString &path, const QByteArray &data)
 
 } // namespace
 
-// The real engine: speech-dispatcher of the test's own, speaking Mandarin
-// with espeak-ng into a null sound device (there is no sound card here), in
-// a home of its own.
+// The real engine, loaded from the speech module as the program loads it:
+// speech-dispatcher of the test's own, speaking Mandarin with espeak-ng into
+// a null sound device (there is no sound card here), in a home of its own.
 class TestQtSpeaker : public QObject
 {
     Q_OBJECT
@@ -56,9 +67,16 @@ private:
                + "\"\nDefaultModule espeak-ng-generic\nDefaultLanguage \"zh\"\n";
     }
 
+    // The engine as the reader makes it, from the module.
+    static std::unique_ptr<Speaker> made()
+    {
+        return std::unique_ptr<Speaker>(SpeakerModule::make(nullptr));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        DebugLog::setSink(&keepLine);
         const QString dispatcher = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
         QVERIFY2(!dispatcher.isEmpty(), "speech-dispatcher is needed");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty(), "espeak-ng is needed");
@@ -94,16 +112,18 @@ private Q_SLOTS:
     // As the button does it: the engine opened at the first utterance.
     void speaksMandarin()
     {
-        QtSpeaker speaker;
-        QSignalSpy started(&speaker, &Speaker::started);
-        QSignalSpy finished(&speaker, &Speaker::finished);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY2(speaker.isAvailable(), qPrintable(speaker.unavailableReason()));
+        const std::unique_ptr<Speaker> engine = made();
+        QVERIFY2(engine, qPrintable(g_logged.join(QLatin1Char('\n'))));
+        Speaker &speaker = *engine;
+        QSignalSpy started(&speaker, &Speaker::started);
+        QSignalSpy finished(&speaker, &Speaker::finished);
+        QVERIFY2(speaker.isAvailable(), qPrintable(g_logged.join(QLatin1Char('\n'))));
         const quint64 id = speaker.speak(QStringLiteral("起初，神创造天地。"), kChinese);
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
         const qint64 firstSpeech = clock.elapsed();
-        qInfo("time to first speech (engine opened on first use): %lld ms", firstSpeech);
+        qInfo("time to first speech (module loaded and engine opened on first use): %lld ms", firstSpeech);
         QCOMPARE(started.first().first().toULongLong(), id);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QCOMPARE(finished.first().first().toULongLong(), id);
@@ -114,7 +134,9 @@ private Q_SLOTS:
     // that was spoken through does.
     void replacedAndStoppedUtterancesDoNotFinish()
     {
-        QtSpeaker speaker;
+        const std::unique_ptr<Speaker> engine = made();
+        QVERIFY(engine);
+        Speaker &speaker = *engine;
         QSignalSpy finished(&speaker, &Speaker::finished);
         QVERIFY(speaker.isAvailable());
         const QString longText = QStringLiteral("耶和华是我的牧者，我必不致缺乏。").repeated(20);
@@ -133,7 +155,9 @@ private Q_SLOTS:
     // The reading rules over the real engine: verse by verse to the end.
     void readsAChapter()
     {
-        QtSpeaker speaker;
+        const std::unique_ptr<Speaker> engine = made();
+        QVERIFY(engine);
+        Speaker &speaker = *engine;
         ReadAloud reading(&speaker);
         ReadAloud::Settings settings;
         settings.chapterEnd = ReadAloud::ChapterEnd::Stop;
@@ -165,12 +189,17 @@ private Q_SLOTS:
     {
         const QByteArray address = qgetenv("SPEECHD_ADDRESS");
         qputenv("SPEECHD_ADDRESS", ("unix_socket:" + m_home.path() + "/run/nobody.sock").toUtf8());
-        QtSpeaker speaker;
-        const bool available = speaker.isAvailable();
+        const std::unique_ptr<Speaker> engine = made();
+        QVERIFY(engine);
+        g_logged.clear();
+        const bool available = engine->isAvailable();
         qputenv("SPEECHD_ADDRESS", address);
         QVERIFY(!available);
-        QVERIFY(!speaker.unavailableReason().isEmpty());
-        QCOMPARE(speaker.speak(QStringLiteral("起初"), kChinese), quint64(0));
+        // Why, for the debug log.
+        const QString said = QStringLiteral("reading aloud: no engine: ");
+        const QStringList why = g_logged.filter(said);
+        QVERIFY2(why.size() == 1 && why.first().size() > said.size(), qPrintable(g_logged.join(QLatin1Char('\n'))));
+        QCOMPARE(engine->speak(QStringLiteral("起初"), kChinese), quint64(0));
     }
 };
 
