@@ -51,17 +51,22 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
         m_cache.assign(size_t(model->rowCount()), Cached{});
     Cached &c = m_cache[size_t(index.row())];
     const VerseListModel::Item &item = model->item(index.row());
-    const bool hovered = item.selected && index.row() == m_hoveredRow;
+    // A selected verse takes another red under the hover band; on a
+    // highlight (which the band does not cover) the highlight's own.
+    const bool hovered = item.selected && item.highlight < 0 && index.row() == m_hoveredRow;
     const int scheme = int(Theme::scheme());
     const bool noted = !item.note.isEmpty();
     const bool hasSecond = model->secondShown();
     const bool side = hasSecond && sideBySide();
     if (c.width == width && c.selected == item.selected && c.hovered == hovered && c.scheme == scheme && c.noted == noted
-        && c.hasSecond == hasSecond && c.side == side)
+        && c.hasSecond == hasSecond && c.side == side && c.highlight == item.highlight)
         return c;
 
     const Theme::Colors &colors = Theme::colors();
-    const QColor color = !item.selected ? colors.text : hovered ? colors.selectedVerseOnHover : colors.selectedVerse;
+    const QColor color = !item.selected          ? colors.text
+        : item.highlight >= 0                    ? colors.selectedOnHighlight[item.highlight]
+        : hovered                                ? colors.selectedVerseOnHover
+                                                 : colors.selectedVerse;
     QList<TextRow::Span> spans;
     for (const VerseListModel::Name &name : item.names)
         spans.append({name.start, name.length, QColor(), 0, name.kind == VerseListModel::Name::Place ? 2 : 1, -1});
@@ -90,6 +95,7 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     }
     c.selected = item.selected;
     c.hovered = hovered;
+    c.highlight = item.highlight;
     c.scheme = scheme;
     c.width = width;
     return c;
@@ -189,10 +195,10 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     const auto &item = static_cast<const VerseListModel *>(index.model())->item(index.row());
     const QRectF band(option.rect.left(), y, option.rect.width(), blockHeight(c));
-    // The reader's colour lies under the text (and under the marked wash
-    // and the hover shade).
+    // The reader's colour lies under the text (and under the marked wash).
+    const QRectF highlighted = band.adjusted(kSidePadding / 2.0, 0, -kSidePadding / 2.0, 0);
     if (item.highlight >= 0)
-        painter->fillRect(band.adjusted(kSidePadding / 2.0, 0, -kSidePadding / 2.0, 0), Theme::colors().highlight[item.highlight]);
+        painter->fillRect(highlighted, Theme::colors().highlight[item.highlight]);
     if (isMarked(index)) {
         // A soft wash of the accent under the text, readable in every scheme.
         QColor wash = Theme::colors().accent;
@@ -208,7 +214,17 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         painter->fillRect(row, tint);
         painter->fillRect(QRectF(row.left() + 2, row.top(), 5, row.height()), accent);
     }
-    if (index.row() == m_hoveredRow) {
+    if (index.row() == m_hoveredRow && item.highlight >= 0) {
+        // On a highlight the shade is a frame round it, not a wash over it:
+        // the text keeps the contrast its highlight gives it.
+        QColor frame = Theme::colors().hoverBand;
+        frame.setAlpha(255);
+        painter->save();
+        painter->setPen(QPen(frame, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(highlighted.adjusted(1, 1, -1, -1));
+        painter->restore();
+    } else if (index.row() == m_hoveredRow) {
         painter->fillRect(band, Theme::colors().hoverBand);
     }
     // A bookmark: a ribbon in the left margin.

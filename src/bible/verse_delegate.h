@@ -81,6 +81,7 @@ private:
         bool side = false;    // the column beside the verse, not under it
         bool selected = false;
         bool hovered = false; // a selected verse takes another red under the hover band
+        int highlight = -1;   // and another on each highlight
         int scheme = -1;      // the colours are the theme's of the time
         bool noted = false;
         double width = -1;

@@ -78,6 +78,9 @@ struct Colors
     QColor keyword;       // the keyword in a search result
     // Verse highlights (backgrounds under verse text)
     QColor highlight[kHighlightCount];
+    // A selected verse's red on each highlight (the hover band is not laid
+    // over a highlight, so it serves under the pointer too)
+    QColor selectedOnHighlight[kHighlightCount];
     // Catalogue
     QColor categoryBackground;
     QColor categoryText;  // the selected category
@@ -112,7 +115,12 @@ struct ContrastPair
     QColor Colors::*over; // nullptr: background is opaque
     bool text;            // text (4.5:1, 7:1 high contrast) or a control/ring (3:1)
     int highlight = -1;   // background is highlight[highlight] instead
+    // When set, the foreground is (this array)[highlight] instead.
+    QColor (Colors::*foregroundOnHighlight)[kHighlightCount] = nullptr;
 };
+// A pair's foreground and (possibly translucent) background in a scheme.
+QColor foregroundOf(const ContrastPair &pair, const Colors &colors);
+QColor backgroundOf(const ContrastPair &pair, const Colors &colors);
 QList<ContrastPair> contrastPairs();
 // WCAG 2.1 contrast ratio; a translucent foreground is laid over background first.
 double contrast(const QColor &foreground, const QColor &background);

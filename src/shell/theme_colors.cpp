@@ -53,6 +53,12 @@ Colors standardColors()
                                                 QColor(0xB3, 0xE5, 0xFC), QColor(0xF8, 0xBB, 0xD0),
                                                 QColor(0xE1, 0xBE, 0xE7)};
     std::copy(std::begin(highlights), std::end(highlights), std::begin(c.highlight));
+    // From #EE0000, darkened to the first shade that passes on each (it
+    // falls to 2.7:1 on the purple).
+    const QColor selected[kHighlightCount] = {QColor(0xDE, 0x00, 0x00), QColor(0xBF, 0x00, 0x00),
+                                              QColor(0xC6, 0x00, 0x00), QColor(0xB0, 0x00, 0x00),
+                                              QColor(0xAD, 0x00, 0x00)};
+    std::copy(std::begin(selected), std::end(selected), std::begin(c.selectedOnHighlight));
     c.categoryBackground = c.accent;
     c.categoryText = Qt::white;
     c.categoryTextUnselected = QColor(0xF0, 0xF0, 0xF0); // from #DDDDDD (3.81:1 on the accent)
@@ -114,6 +120,11 @@ Colors darkColors()
                                                 QColor(0x12, 0x3E, 0x5A), QColor(0x5A, 0x1E, 0x3A),
                                                 QColor(0x42, 0x2A, 0x5E)};
     std::copy(std::begin(highlights), std::end(highlights), std::begin(c.highlight));
+    // From #FF8A80, lightened where the yellow and the green need it.
+    const QColor selected[kHighlightCount] = {QColor(0xFF, 0xAE, 0xA7), QColor(0xFF, 0x91, 0x87),
+                                              QColor(0xFF, 0x8A, 0x80), QColor(0xFF, 0x8A, 0x80),
+                                              QColor(0xFF, 0x8A, 0x80)};
+    std::copy(std::begin(selected), std::end(selected), std::begin(c.selectedOnHighlight));
     c.categoryBackground = QColor(0x0D, 0x47, 0xA1);
     c.categoryText = Qt::white;
     c.categoryTextUnselected = QColor(0xC8, 0xD8, 0xF0);
@@ -176,6 +187,11 @@ Colors highContrastColors()
                                                 QColor(0x00, 0x3F, 0x5C), QColor(0x5C, 0x00, 0x50),
                                                 QColor(0x34, 0x00, 0x6E)};
     std::copy(std::begin(highlights), std::end(highlights), std::begin(c.highlight));
+    // From #FF9999, lightened to the first shade that passes 7:1 on each.
+    const QColor selected[kHighlightCount] = {QColor(0xFF, 0xD8, 0xD8), QColor(0xFF, 0xC5, 0xC5),
+                                              QColor(0xFF, 0xBC, 0xBC), QColor(0xFF, 0xA4, 0xA4),
+                                              QColor(0xFF, 0x99, 0x99)};
+    std::copy(std::begin(selected), std::end(selected), std::begin(c.selectedOnHighlight));
     c.categoryBackground = Qt::black;
     c.categoryText = QColor(0xFF, 0xFF, 0x00);
     c.categoryTextUnselected = Qt::white;
@@ -265,9 +281,27 @@ QList<ContrastPair> contrastPairs()
         {"the detail screen's bar over the picture", &C::mediaAccent, &C::mediaGround, nullptr, true},
         {"text over the picture", &C::onMedia, &C::mediaGround, nullptr, true},
     };
-    for (int i = 0; i < kHighlightCount; ++i)
+    for (int i = 0; i < kHighlightCount; ++i) {
         pairs.append({"verse text on a highlight", &C::text, nullptr, nullptr, true, i});
+        pairs.append({"selected verse on a highlight", nullptr, nullptr, nullptr, true, i, &C::selectedOnHighlight});
+        // A name's underline takes its verse's colour.
+        pairs.append({"name underline on a highlight", &C::text, nullptr, nullptr, false, i});
+        pairs.append({"selected name underline on a highlight", nullptr, nullptr, nullptr, false, i,
+                      &C::selectedOnHighlight});
+    }
     return pairs;
+}
+
+QColor foregroundOf(const ContrastPair &pair, const Colors &colors)
+{
+    if (pair.foregroundOnHighlight && pair.highlight >= 0)
+        return (colors.*(pair.foregroundOnHighlight))[pair.highlight];
+    return colors.*(pair.foreground);
+}
+
+QColor backgroundOf(const ContrastPair &pair, const Colors &colors)
+{
+    return pair.highlight >= 0 ? colors.highlight[pair.highlight] : colors.*(pair.background);
 }
 
 } // namespace Theme

@@ -87,7 +87,16 @@ private Q_SLOTS:
         // Painted at once, under the selected (red) text.
         const QImage picture = verses()->viewport()->grab().toImage();
         QVERIFY(pixelsOf(picture, Theme::colors().highlight[1]) > 500);
-        QVERIFY(pixelsOf(picture, Theme::colors().selectedVerse) > 20);
+        QVERIFY(pixelsOf(picture, Theme::colors().selectedOnHighlight[1]) > 20);
+        // Under the pointer too: the hover shade frames the highlight and
+        // leaves the text on it.
+        const QModelIndex marked = verses()->model()->index(1, 0);
+        QTest::mouseMove(verses()->viewport(),
+                         verses()->verseDelegate()->verseRect(verses()->visualRect(marked), marked).center());
+        QTRY_COMPARE(verses()->hoveredRow(), 1);
+        const QImage hovered = verses()->viewport()->grab().toImage();
+        QVERIFY(pixelsOf(hovered, Theme::colors().highlight[1]) > 500);
+        QVERIFY(pixelsOf(hovered, Theme::colors().selectedOnHighlight[1]) > 20);
 
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(study()->bar()->copyButton(), Qt::LeftButton);

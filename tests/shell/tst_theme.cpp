@@ -55,9 +55,9 @@ private Q_SLOTS:
         QFETCH(int, pair);
         const Theme::ContrastPair p = Theme::contrastPairs().at(pair);
         const Theme::Colors &colors = Theme::colorsOf(scheme);
-        const QColor foreground = colors.*(p.foreground);
+        const QColor foreground = Theme::foregroundOf(p, colors);
         QVERIFY(foreground.isValid());
-        QColor background = p.highlight >= 0 ? colors.highlight[p.highlight] : colors.*(p.background);
+        QColor background = Theme::backgroundOf(p, colors);
         QVERIFY(background.isValid());
         if (background.alpha() < 255) {
             // A translucent ground shows what lies under it.
@@ -93,6 +93,27 @@ private Q_SLOTS:
         QCOMPARE(c.accent.hslHue(), QColor(0x42, 0xA5, 0xF5).hslHue());
         QVERIFY(qAbs(c.newTestament.hslHue() - QColor(0xF4, 0x43, 0x36).hslHue()) <= 2);
         QVERIFY(qAbs(c.selectedVerse.hslHue() - QColor(0xFF, 0x52, 0x52).hslHue()) <= 2);
+    }
+
+    // A selected verse on a highlight stays a red: told apart from the
+    // verse text around it by its hue.
+    void selectedOnHighlightsIsRed_data()
+    {
+        QTest::addColumn<Theme::Scheme>("scheme");
+        for (const Theme::Scheme scheme : {Theme::Scheme::Standard, Theme::Scheme::Dark, Theme::Scheme::HighContrast})
+            QTest::newRow(qPrintable(Theme::schemeName(scheme))) << scheme;
+    }
+    void selectedOnHighlightsIsRed()
+    {
+        QFETCH(Theme::Scheme, scheme);
+        const Theme::Colors &c = Theme::colorsOf(scheme);
+        for (int i = 0; i < Theme::kHighlightCount; ++i) {
+            const QColor red = c.selectedOnHighlight[i];
+            const int hue = red.hslHue();
+            QVERIFY2(hue >= 0 && (hue <= 8 || hue >= 352), qPrintable(red.name()));
+            QVERIFY2(red.hslSaturation() >= 200, qPrintable(red.name()));
+            QVERIFY(red.red() > red.green() + 30);
+        }
     }
 
     void storedValues()
