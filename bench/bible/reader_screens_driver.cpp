@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the reader for a look under Xvfb:
 //   reader_screens_driver SCRIPT [WIDTHxHEIGHT] [KEYWORD] [settings] [at=BOOK:CHAPTER]
+//                         [parallel=script|MODULE] [step=N] [plain]
 // SCRIPT is hans or hant. The reader shows Matthew 1 (or the chapter at=
 // names, e.g. at=19:119 for Psalm 119) with its first verse
 // selected and the search drawer open with the results of KEYWORD (耶稣
@@ -8,6 +9,8 @@
 // open instead of the drawer, with "notice" a service notice, with
 // "loading" the loading overlay, with "empty" the drawer before any search. Prints "READY" once the scene stands and
 // keeps the window up for a few seconds. The window is 600 × 500 unless told.
+// parallel= shows the other script or a SWORD module beside the text, step=
+// its size step; with "plain" neither drawer nor card is opened.
 
 #include "app/home_page.h"
 #include "app/my_app.h"
@@ -15,6 +18,7 @@
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/parallel_column.h"
 #include "bible/reader_body.h"
 #include "bible/search_drawer.h"
 #include "bible/verse_list_view.h"
@@ -46,14 +50,24 @@ int main(int argc, char *argv[])
     const QString third = args.value(2);
     const bool thirdIsOption = third.startsWith(QLatin1String("at=")) || third == QLatin1String("settings")
                                || third == QLatin1String("notice") || third == QLatin1String("loading")
-                               || third == QLatin1String("empty");
+                               || third == QLatin1String("empty") || third.startsWith(QLatin1String("parallel="))
+                               || third.startsWith(QLatin1String("step=")) || third == QLatin1String("plain");
     const QString keyword = !third.isEmpty() && !thirdIsOption ? third : QStringLiteral("耶稣");
     const bool settings = args.contains(QLatin1String("settings"));
     const bool notice = args.contains(QLatin1String("notice"));
     const bool loading = args.contains(QLatin1String("loading"));
     qint64 book = 40;
     qint64 chapter = 1;
+    ParallelChoice parallel;
+    int step = 0;
     for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("parallel="))) {
+            const QString which = arg.mid(9);
+            parallel = which == QLatin1String("script") ? ParallelChoice{ParallelChoice::Kind::OtherScript, {}}
+                                                        : ParallelChoice{ParallelChoice::Kind::Module, which};
+        }
+        if (arg.startsWith(QLatin1String("step=")))
+            step = arg.mid(5).toInt();
         if (arg.startsWith(QLatin1String("at="))) {
             book = arg.mid(3).section(QLatin1Char(':'), 0, 0).toLongLong();
             chapter = arg.mid(3).section(QLatin1Char(':'), 1, 1).toLongLong();
@@ -81,7 +95,13 @@ int main(int argc, char *argv[])
     }
     Async::detach(state->goToChapter(book, chapter));
     static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN() == book && state->shownChapterSN() == chapter; }, 20000));
-    const bool drawer = !settings && !notice && !loading;
+    if (!parallel.isNone()) {
+        reader->parallelColumn()->setSizeStep(step);
+        reader->parallelColumn()->setChoice(parallel);
+        static_cast<void>(QTest::qWaitFor([&] { return reader->readerBody()->verseList()->verseModel()->secondShown(); }, 20000));
+    }
+    const bool plain = args.contains(QLatin1String("plain"));
+    const bool drawer = !settings && !notice && !loading && !plain;
     if (drawer) // (the copy's toast would cover the card)
         reader->clickVerse(reader->readerBody()->verseList()->verseModel()->item(0).reference);
     if (settings) {
@@ -90,6 +110,7 @@ int main(int argc, char *argv[])
         new ServiceNoticeDialog(QStringLiteral("服务器将于今晚十点维护，约需两小时，请稍后再试。"), QString(), &root);
     } else if (loading) {
         LoadingOverlayController::show();
+    } else if (plain) {
     } else if (args.contains(QLatin1String("empty"))) {
         reader->openSearch();
     } else {

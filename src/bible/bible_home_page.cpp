@@ -129,6 +129,7 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_readAloud->setParallel(m_parallel);
     connect(m_parallel, &ParallelColumn::chapterLoaded, this, &BibleHomePage::showParallel);
     connect(m_parallel, &ParallelColumn::choiceChanged, this, &BibleHomePage::loadParallel);
+    connect(m_parallel, &ParallelColumn::sizeStepChanged, this, &BibleHomePage::showParallel);
     // The second text is read beside the chapter's own load, not after it.
     connect(m_state, &BibleHomePageState::placeChanged, this, [this] {
         if (m_body && !m_parallel->choice().isNone())

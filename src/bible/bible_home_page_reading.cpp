@@ -64,7 +64,7 @@ void BibleHomePage::showParallel()
         return;
     // The rows grow or shrink: the verse at the top stays there.
     const qint64 top = verses->topVerse();
-    verses->verseDelegate()->setSecondFontSize(m_state->fontSize() - (m_parallel->isLatin() ? 1 : 0));
+    verses->verseDelegate()->setSecondSizeOffset(m_parallel->sizeOffset());
     verses->verseDelegate()->clearCache();
     verses->verseModel()->setSecondTexts(shown ? m_parallel->verses() : QStringList(), shown);
     verses->doItemsLayout();

@@ -31,9 +31,11 @@ void BibleHomePage::openSettings()
                                 {ScriptChoice::label(ScriptChoice::other(m_state->script())),
                                  {ParallelChoice::Kind::OtherScript, {}}}},
                                m_parallel->choice());
+    extras->setParallelSizeStep(m_parallel->sizeStep());
     extras->setReadingSettings(m_readAloud->settings(), m_readAloud->voicesIfOpen());
     connect(m_settings, &ReaderSettingsDialog::extrasApplied, this, [this, extras] {
         m_readAloud->setSettings(extras->readingSettings());
+        m_parallel->setSizeStep(extras->parallelSizeStep());
         m_parallel->setChoice(extras->parallelChoice());
     });
     fillParallelOptions(m_settings);

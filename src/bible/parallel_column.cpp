@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <qcoro/qcorofuture.h>
 
 namespace {
@@ -63,7 +65,21 @@ ParallelTexts &ParallelColumn::texts()
 
 void ParallelColumn::readStoredChoice()
 {
-    m_choice = ParallelChoice::fromStored(PreferenceStore::instance().value(ReaderPreferences::kParallelText));
+    const PreferenceStore &store = PreferenceStore::instance();
+    m_choice = ParallelChoice::fromStored(store.value(ReaderPreferences::kParallelText));
+    bool ok = false;
+    const int step = store.value(ReaderPreferences::kParallelSizeStep).toInt(&ok);
+    m_sizeStep = ok ? std::clamp(step, kMinimumSizeStep, kMaximumSizeStep) : 0;
+}
+
+void ParallelColumn::setSizeStep(int step)
+{
+    step = std::clamp(step, kMinimumSizeStep, kMaximumSizeStep);
+    PreferenceStore::instance().setValue(ReaderPreferences::kParallelSizeStep, step);
+    if (step == m_sizeStep)
+        return;
+    m_sizeStep = step;
+    Q_EMIT sizeStepChanged();
 }
 
 void ParallelColumn::setChoice(const ParallelChoice &choice)

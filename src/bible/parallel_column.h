@@ -48,8 +48,20 @@ public:
     ParallelChoice choice() const { return m_choice; }
     // Shows another second text (or none) and stores the choice.
     void setChoice(const ParallelChoice &choice);
-    // The stored choice, read at start without loading anything.
+    // The stored choice and size step, read at start without loading
+    // anything.
     void readStoredChoice();
+
+    // The second text's own size step, in pixels against the verse text's
+    // size; stored.
+    static constexpr int kMinimumSizeStep = -3;
+    static constexpr int kMaximumSizeStep = 3;
+    int sizeStep() const { return m_sizeStep; }
+    void setSizeStep(int step);
+    // What the second text's size adds to the verse text's: the step, and
+    // one pixel less for a Latin text, whose letters look larger than
+    // Chinese characters of the same size.
+    double sizeOffset() const { return m_sizeStep - (m_latin ? 1 : 0); }
 
     // The installed Bible modules (made on first use).
     QFuture<QList<BibleTextModule>> modules();
@@ -76,6 +88,7 @@ public:
 
 Q_SIGNALS:
     void choiceChanged();
+    void sizeStepChanged();
     void chapterLoaded();
 
 private:
@@ -100,4 +113,5 @@ private:
     QStringList m_verses;
     QString m_bookName;
     bool m_latin = false;
+    int m_sizeStep = 0;
 };

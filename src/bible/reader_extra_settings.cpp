@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +29,7 @@ QLabel *rowLabel(UiText text, Script script)
 ReaderExtraSettings::ReaderExtraSettings(Script script, QWidget *parent)
     : QWidget(parent)
     , m_parallel(new QComboBox)
+    , m_parallelSize(new QComboBox)
     , m_rate(new QComboBox)
     , m_voice(new QComboBox)
     , m_chapterEnd(new QComboBox)
@@ -42,8 +44,21 @@ ReaderExtraSettings::ReaderExtraSettings(Script script, QWidget *parent)
 
     grid->addWidget(rowLabel(UiText::ParallelLabel, script), 0, 0);
     m_parallel->setAccessibleName(UiTexts::text(UiText::ParallelLabel, script));
-    grid->addWidget(m_parallel, 0, 1, 1, 2);
+    grid->addWidget(m_parallel, 0, 1);
+    for (int step = ParallelColumn::kMinimumSizeStep; step <= ParallelColumn::kMaximumSizeStep; ++step) {
+        // "字号 −1", "字号同正文", "字号 +1"
+        const QString label = step == 0 ? UiTexts::text(UiText::ParallelSizeSame, script)
+                                        : UiTexts::text(UiText::ParallelSize, script) + QLatin1Char(' ')
+                                              + (step < 0 ? QStringLiteral("−") : QStringLiteral("+"))
+                                              + QString::number(std::abs(step));
+        m_parallelSize->addItem(label, step);
+    }
+    m_parallelSize->setAccessibleName(UiTexts::text(UiText::ParallelSizeName, script));
+    grid->addWidget(m_parallelSize, 0, 2);
+    connect(m_parallel, &QComboBox::currentIndexChanged, this,
+            [this] { m_parallelSize->setEnabled(!parallelChoice().isNone()); });
     setParallelOptions({}, {});
+    setParallelSizeStep(0);
 
     grid->addWidget(rowLabel(UiText::ReadAloudRate, script), 1, 0);
     for (const double rate : kRates)
@@ -73,7 +88,7 @@ ReaderExtraSettings::ReaderExtraSettings(Script script, QWidget *parent)
     grid->setColumnStretch(2, 1);
     // Long descriptions ("World English Bible with Deuterocanon") are cut in
     // the closed box, not allowed to widen the card; the list shows them whole.
-    for (QComboBox *box : {m_parallel, m_rate, m_voice, m_chapterEnd}) {
+    for (QComboBox *box : {m_parallel, m_parallelSize, m_rate, m_voice, m_chapterEnd}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(4);
         box->setCursor(Qt::PointingHandCursor);
@@ -105,6 +120,16 @@ ParallelChoice ReaderExtraSettings::parallelChoice() const
 {
     const int index = m_parallel->currentIndex();
     return index >= 0 && index < m_choices.size() ? m_choices.at(index) : ParallelChoice();
+}
+
+void ReaderExtraSettings::setParallelSizeStep(int step)
+{
+    m_parallelSize->setCurrentIndex(qMax(0, m_parallelSize->findData(step)));
+}
+
+int ReaderExtraSettings::parallelSizeStep() const
+{
+    return m_parallelSize->currentData().toInt();
 }
 
 void ReaderExtraSettings::setReadingSettings(const ReadAloud::Settings &settings, const QStringList &voices)

@@ -11,8 +11,8 @@ class QCheckBox;
 class QComboBox;
 class QSpinBox;
 
-// The settings card's rows for the text beside the reader's own ("对照：")
-// and for reading aloud (rate, voice, what happens at a chapter's end, the
+// The settings card's rows for the text beside the reader's own ("对照：",
+// with its size step) and for reading aloud (rate, voice, what happens at a chapter's end, the
 // notes, the parallel column). Its working values are applied by the card's
 // "确定", read through the accessors.
 class ReaderExtraSettings : public QWidget
@@ -31,11 +31,16 @@ public:
     // selected (added when it is not among them, as a module that went).
     void setParallelOptions(const QList<ParallelOption> &options, const ParallelChoice &current);
     ParallelChoice parallelChoice() const;
+    // The second text's size step (ParallelColumn::sizeStep), offered while
+    // a second text is chosen.
+    void setParallelSizeStep(int step);
+    int parallelSizeStep() const;
 
     void setReadingSettings(const ReadAloud::Settings &settings, const QStringList &voices);
     ReadAloud::Settings readingSettings() const;
 
     QComboBox *parallelBox() const { return m_parallel; }
+    QComboBox *parallelSizeBox() const { return m_parallelSize; }
     QComboBox *rateBox() const { return m_rate; }
     QComboBox *voiceBox() const { return m_voice; }
     QComboBox *chapterEndBox() const { return m_chapterEnd; }
@@ -49,6 +54,7 @@ public:
 private:
     QList<ParallelChoice> m_choices;
     QComboBox *m_parallel;
+    QComboBox *m_parallelSize;
     QComboBox *m_rate;
     QComboBox *m_voice;
     QComboBox *m_chapterEnd;

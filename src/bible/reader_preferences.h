@@ -23,6 +23,8 @@ inline const QString kHighlightColor = QStringLiteral("highlightColor");
 
 // The text shown beside the reader's own: a text, ParallelChoice::storedValue().
 inline const QString kParallelText = QStringLiteral("parallelText");
+// Its size step against the verse text's size: an integer from -3 to 3.
+inline const QString kParallelSizeStep = QStringLiteral("parallelSizeStep");
 
 // Reading aloud: the rate (floating-point, 0.5 to 2.0), the voice's name
 // (text; empty: the engine's choice), what happens at a chapter's end

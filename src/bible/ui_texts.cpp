@@ -54,6 +54,9 @@ constexpr std::array kTable{
     Entry{UiText::ReadNotes, u"朗读括号中的注释", u"朗讀括號中的注釋"},
     Entry{UiText::ReadSecond, u"朗读对照译本", u"朗讀對照譯本"},
     Entry{UiText::SearchParallel, u"同时搜索对照译本", u"同時搜索對照譯本"},
+    Entry{UiText::ParallelSize, u"字号", u"字號"},
+    Entry{UiText::ParallelSizeSame, u"字号同正文", u"字號同正文"},
+    Entry{UiText::ParallelSizeName, u"对照译本字号", u"對照譯本字號"},
 };
 
 constexpr bool tableIsInEnumOrder()
@@ -65,7 +68,7 @@ constexpr bool tableIsInEnumOrder()
     return true;
 }
 static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::SearchParallel) + 1);
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::ParallelSizeName) + 1);
 
 QString fromTable(const char16_t *text)
 {

@@ -46,6 +46,9 @@ enum class UiText {
     ReadNotes,
     ReadSecond,
     SearchParallel,
+    ParallelSize,
+    ParallelSizeSame,
+    ParallelSizeName,
 };
 
 namespace UiTexts {

@@ -85,7 +85,7 @@ VerseDelegate::Cached &VerseDelegate::cached(const QModelIndex &index, double wi
     c.second = TextRow();
     if (hasSecond) {
         // Told apart from the reader's own text by its shade, unless selected.
-        c.second = TextRow(item.second, sizedFont(m_secondFontSize), item.selected ? color : colors.secondaryText, {});
+        c.second = TextRow(item.second, sizedFont(secondFontSize()), item.selected ? color : colors.secondaryText, {});
         c.second.layout(columnWidth);
     }
     c.hasTitle = !item.title.isEmpty();

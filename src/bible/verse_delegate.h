@@ -23,9 +23,10 @@ public:
 
     void setFontSize(double size);
     double fontSize() const { return m_fontSize; }
-    // The parallel column's text size, a step of its own.
-    void setSecondFontSize(double size) { m_secondFontSize = size; }
-    double secondFontSize() const { return m_secondFontSize; }
+    // The parallel column's text size is the verse text's plus an offset of
+    // its own (ParallelColumn::sizeOffset), so that it follows the text's.
+    void setSecondSizeOffset(double offset) { m_secondSizeOffset = offset; }
+    double secondFontSize() const { return m_fontSize + m_secondSizeOffset; }
     // Windows this wide show the parallel column beside the verse; narrower
     // ones under it.
     static constexpr int kSideBySideWidth = 900;
@@ -108,7 +109,7 @@ private:
     EstimateMetrics &estimateMetrics() const;
 
     double m_fontSize = 16.0;
-    double m_secondFontSize = 15.0;
+    double m_secondSizeOffset = 0.0;
     mutable std::optional<EstimateMetrics> m_estimate;
     int m_hoveredRow = -1;
     qint64 m_markedFirst = 0;

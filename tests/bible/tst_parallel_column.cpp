@@ -3,6 +3,7 @@
 #include "bible/parallel_search_panel.h"
 #include "bible/reader_extra_settings.h"
 #include "bible/reader_settings_dialog.h"
+#include "bible/verse_delegate.h"
 
 #include "reader_fixture.h"
 
@@ -148,6 +149,49 @@ private Q_SLOTS:
         // Without a module beside the text the toggle goes.
         choose({ParallelChoice::Kind::OtherScript, {}});
         QTRY_VERIFY(!panel->isVisible());
+    }
+
+    // The second text's own size step, from the card: applied at "确定" to
+    // the rows shown, kept with the verse text's size as that changes, and
+    // stored for the next start. Offered only with a second text chosen.
+    void ownSizeStepFromTheCard()
+    {
+        openApp(QSize(600, 700));
+        reader()->openSettings();
+        QComboBox *size = reader()->settingsDialog()->extras()->parallelSizeBox();
+        QCOMPARE(size->currentText(), QStringLiteral("字号同正文"));
+        QVERIFY(!size->isEnabled());
+        reader()->settingsDialog()->confirmButton()->click();
+        QTRY_VERIFY(!reader()->settingsDialog());
+
+        choose({ParallelChoice::Kind::OtherScript, {}});
+        QTRY_VERIFY(verses()->verseModel()->secondShown());
+        VerseDelegate *delegate = verses()->verseDelegate();
+        QCOMPARE(delegate->secondFontSize(), state()->fontSize());
+        const int before = verses()->visualRect(verses()->model()->index(0, 0)).height();
+
+        reader()->openSettings();
+        ReaderSettingsDialog *dialog = reader()->settingsDialog();
+        size = dialog->extras()->parallelSizeBox();
+        QVERIFY(size->isEnabled());
+        size->setCurrentIndex(size->findText(QStringLiteral("字号 +3")));
+        QSignalSpy loaded(column(), &ParallelColumn::chapterLoaded);
+        dialog->confirmButton()->click();
+        // At once, without reading the chapter again.
+        QCOMPARE(delegate->secondFontSize(), state()->fontSize() + 3);
+        QCOMPARE(loaded.size(), 0);
+        QTRY_VERIFY(verses()->visualRect(verses()->model()->index(0, 0)).height() > before);
+        // The verse text's size moves it along.
+        reader()->stepFontSize(state()->fontSize() + 2);
+        QCOMPARE(delegate->secondFontSize(), state()->fontSize() + 3);
+
+        closeApp();
+        openApp(QSize(600, 700));
+        QCOMPARE(column()->sizeStep(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(verses()->verseModel()->secondShown(), 20000);
+        QCOMPARE(verses()->verseDelegate()->secondFontSize(), state()->fontSize() + 3);
+        reader()->openSettings();
+        QCOMPARE(reader()->settingsDialog()->extras()->parallelSizeBox()->currentText(), QStringLiteral("字号 +3"));
     }
 
     // The card offers none, the other script and every installed Bible; "确定"
