@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "annotation_bar.h"
 
+#include "bible/study_texts.h"
 #include "shell/theme.h"
 
 #include <QDialogButtonBox>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -29,11 +32,9 @@ QIcon swatch(const QColor &color, bool chosen)
     return icon;
 }
 
-QToolButton *textButton(const QString &text, QWidget *parent)
+QToolButton *textButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setAccessibleName(text);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -53,7 +54,7 @@ AnnotationBar::AnnotationBar(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(2);
-    m_bookmark = textButton(QStringLiteral("书签"), this);
+    m_bookmark = textButton(this);
     m_bookmark->setCheckable(true);
     layout->addWidget(m_bookmark);
     connect(m_bookmark, &QToolButton::clicked, this, &AnnotationBar::bookmarkClicked);
@@ -63,19 +64,33 @@ AnnotationBar::AnnotationBar(QWidget *parent)
         button->setAutoRaise(true);
         button->setIconSize(QSize(20, 20));
         button->setIcon(swatch(Theme::colors().highlight[i], false));
-        button->setToolTip(AnnotationText::colorName(color));
-        button->setAccessibleName(AnnotationText::colorName(color));
         button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QToolButton::clicked, this, [this, color] { Q_EMIT colorClicked(color); });
         m_colors[i] = button;
         layout->addWidget(button);
     }
-    m_note = textButton(QStringLiteral("笔记"), this);
+    m_note = textButton(this);
     layout->addWidget(m_note);
     connect(m_note, &QToolButton::clicked, this, &AnnotationBar::noteClicked);
-    m_copy = textButton(QStringLiteral("复制"), this);
+    m_copy = textButton(this);
     layout->addWidget(m_copy);
     connect(m_copy, &QToolButton::clicked, this, &AnnotationBar::copyClicked);
+    setScript(ScriptChoice::kDefault);
+}
+
+void AnnotationBar::setScript(Script script)
+{
+    const std::pair<QToolButton *, StudyText> texts[] = {
+        {m_bookmark, StudyText::Bookmark}, {m_note, StudyText::Note}, {m_copy, StudyText::Copy}};
+    for (const auto &[button, id] : texts) {
+        button->setText(StudyTexts::text(id, script));
+        button->setAccessibleName(button->text());
+    }
+    for (int i = 0; i < kHighlightColorCount; ++i) {
+        const QString name = StudyTexts::inScript(AnnotationText::colorName(HighlightColor(i + 1)), script);
+        m_colors[i]->setToolTip(name);
+        m_colors[i]->setAccessibleName(name);
+    }
     adjustSize();
 }
 
@@ -86,26 +101,27 @@ void AnnotationBar::showState(bool bookmarked, HighlightColor color)
         m_colors[i]->setIcon(swatch(Theme::colors().highlight[i], int(color) == i + 1));
 }
 
-NoteDialog::NoteDialog(const QString &reference, const QString &text, bool existing, QWidget *parent)
+NoteDialog::NoteDialog(const QString &reference, const QString &text, bool existing, Script script, QWidget *parent)
     : QDialog(parent)
     , m_editor(new QPlainTextEdit(this))
 {
-    setWindowTitle(QStringLiteral("笔记 · ") + reference);
+    auto t = [script](StudyText id) { return StudyTexts::text(id, script); };
+    setWindowTitle(t(StudyText::NoteTitle).arg(reference));
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("笔记 · ") + reference, this);
+    auto *heading = new QLabel(t(StudyText::NoteTitle).arg(reference), this);
     heading->setTextFormat(Qt::PlainText);
     layout->addWidget(heading);
     m_editor->setPlainText(text);
-    m_editor->setPlaceholderText(QStringLiteral("写下你的笔记（可用 Markdown）"));
-    m_editor->setAccessibleName(QStringLiteral("笔记"));
+    m_editor->setPlaceholderText(t(StudyText::NoteHint));
+    m_editor->setAccessibleName(t(StudyText::Note));
     // Tab leaves the text for the buttons: the dialog works by keyboard alone.
     m_editor->setTabChangesFocus(true);
     layout->addWidget(m_editor, 1);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton *save = buttons->addButton(t(StudyText::Save), QDialogButtonBox::AcceptRole);
+    buttons->addButton(t(StudyText::Cancel), QDialogButtonBox::RejectRole);
     if (existing) {
-        QPushButton *remove = buttons->addButton(QStringLiteral("删除"), QDialogButtonBox::DestructiveRole);
+        QPushButton *remove = buttons->addButton(t(StudyText::Remove), QDialogButtonBox::DestructiveRole);
         connect(remove, &QPushButton::clicked, this, [this] {
             m_remove = true;
             accept();

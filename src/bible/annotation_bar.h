@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bible/script_choice.h"
 #include "study/annotation.h"
 
 #include <QDialog>
@@ -21,6 +22,8 @@ public:
     // What the buttons show for the verses selected: bookmarked already,
     // the colour they share.
     void showState(bool bookmarked, HighlightColor color);
+    // Shows the buttons' texts in the reader's script.
+    void setScript(Script script);
     QToolButton *bookmarkButton() const { return m_bookmark; }
     QToolButton *colorButton(HighlightColor color) const { return m_colors[int(color) - 1]; }
     QToolButton *noteButton() const { return m_note; }
@@ -46,7 +49,7 @@ class NoteDialog : public QDialog
     Q_OBJECT
 
 public:
-    NoteDialog(const QString &reference, const QString &text, bool existing, QWidget *parent);
+    NoteDialog(const QString &reference, const QString &text, bool existing, Script script, QWidget *parent);
     QString text() const;
     QPlainTextEdit *editor() const { return m_editor; }
     bool removeAsked() const { return m_remove; }

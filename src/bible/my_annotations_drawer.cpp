@@ -2,6 +2,7 @@
 #include "my_annotations_drawer.h"
 
 #include "bible/script_converter.h"
+#include "bible/study_texts.h"
 #include "shell/theme.h"
 #include "study/user_store.h"
 #include "utils/detached_task.h"
@@ -37,6 +38,13 @@ QIcon colorDot(const QColor &color)
 
 } // namespace
 
+void AnnotationListModel::setScript(Script script)
+{
+    beginResetModel();
+    m_script = script;
+    endResetModel();
+}
+
 void AnnotationListModel::setRows(QList<Annotation> rows, const BibleShape *shape)
 {
     beginResetModel();
@@ -58,16 +66,16 @@ QVariant AnnotationListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         QString head = (m_shape ? m_shape->referenceText(a.start, a.end) : QString()) + QStringLiteral(" · ")
-            + AnnotationText::kindName(a.kind);
+            + StudyTexts::inScript(AnnotationText::kindName(a.kind), m_script);
         if (a.kind == AnnotationKind::Highlight)
-            head += QStringLiteral(" · ") + AnnotationText::colorName(a.color);
+            head += QStringLiteral(" · ") + StudyTexts::inScript(AnnotationText::colorName(a.color), m_script);
         QString detail;
         if (a.kind == AnnotationKind::Note) {
             detail = a.text.simplified();
             if (detail.size() > kPreviewLength)
                 detail = detail.left(kPreviewLength) + QStringLiteral("…");
         } else if (a.kind == AnnotationKind::Bookmark && !a.labels.isEmpty()) {
-            detail = QStringLiteral("标签：") + a.labels.join(QStringLiteral("、"));
+            detail = StudyTexts::text(StudyText::LabelsPrefix, m_script) + a.labels.join(QStringLiteral("、"));
         }
         // Every row two lines (the date where there is nothing else): the
         // list then lays out 10,000 rows from the size of one.
@@ -97,28 +105,25 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
     , m_list(new QListView)
     , m_model(new AnnotationListModel(this))
     , m_count(new QLabel)
+    , m_exportJson(new QPushButton)
+    , m_exportMarkdown(new QPushButton)
+    , m_import(new QPushButton)
 {
     setObjectName(QStringLiteral("myAnnotationsDrawer"));
     setPanelWidth(kPanelWidth, 56);
-    QVBoxLayout *column = titledColumn(QStringLiteral("我的标注"));
+    QVBoxLayout *column = titledColumn(QString(), &m_title);
 
-    m_search->setPlaceholderText(QStringLiteral("搜索笔记和标签"));
-    m_search->setAccessibleName(QStringLiteral("搜索笔记和标签"));
     m_search->setClearButtonEnabled(true);
     column->addWidget(m_search);
 
-    m_order->addItem(QStringLiteral("最新在前"));
-    m_order->addItem(QStringLiteral("圣经顺序"));
-    m_order->setAccessibleName(QStringLiteral("排序"));
-    m_kind->addItem(QStringLiteral("全部种类"));
+    m_order->addItem(QString());
+    m_order->addItem(QString());
+    m_kind->addItem(QString());
     for (AnnotationKind kind : {AnnotationKind::Bookmark, AnnotationKind::Highlight, AnnotationKind::Note})
-        m_kind->addItem(AnnotationText::kindName(kind), int(kind));
-    m_kind->setAccessibleName(QStringLiteral("种类"));
-    m_color->addItem(QStringLiteral("全部颜色"), 0);
+        m_kind->addItem(QString(), int(kind));
+    m_color->addItem(QString(), 0);
     for (int i = 1; i <= kHighlightColorCount; ++i)
-        m_color->addItem(colorDot(Theme::colors().highlight[i - 1]), AnnotationText::colorName(HighlightColor(i)), i);
-    m_color->setAccessibleName(QStringLiteral("颜色"));
-    m_label->setAccessibleName(QStringLiteral("标签"));
+        m_color->addItem(colorDot(Theme::colors().highlight[i - 1]), QString(), i);
     auto *filters = new QGridLayout;
     filters->setSpacing(4);
     filters->addWidget(m_order, 0, 0);
@@ -136,21 +141,18 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setIconSize(QSize(16, 16));
     m_list->setSpacing(2);
-    m_list->setAccessibleName(QStringLiteral("我的标注"));
+
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
 
     auto *buttons = new QHBoxLayout;
-    auto *exportJson = new QPushButton(QStringLiteral("导出 JSON"));
-    auto *exportMarkdown = new QPushButton(QStringLiteral("导出 Markdown"));
-    auto *import = new QPushButton(QStringLiteral("导入"));
-    for (QPushButton *b : {exportJson, exportMarkdown, import})
+    for (QPushButton *b : {m_exportJson, m_exportMarkdown, m_import})
         buttons->addWidget(b);
     column->addLayout(buttons);
-    connect(exportJson, &QPushButton::clicked, this, &MyAnnotationsDrawer::exportJsonRequested);
-    connect(exportMarkdown, &QPushButton::clicked, this, &MyAnnotationsDrawer::exportMarkdownRequested);
-    connect(import, &QPushButton::clicked, this, &MyAnnotationsDrawer::importRequested);
+    connect(m_exportJson, &QPushButton::clicked, this, &MyAnnotationsDrawer::exportJsonRequested);
+    connect(m_exportMarkdown, &QPushButton::clicked, this, &MyAnnotationsDrawer::exportMarkdownRequested);
+    connect(m_import, &QPushButton::clicked, this, &MyAnnotationsDrawer::importRequested);
 
     connect(m_search, &QLineEdit::textChanged, this, &MyAnnotationsDrawer::searchTyped);
     for (QComboBox *box : {m_order, m_kind, m_color, m_label})
@@ -167,7 +169,36 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
         if (isOpen())
             refresh();
     });
+    setScript(m_script);
+}
+
+void MyAnnotationsDrawer::setScript(Script script)
+{
+    m_script = script;
+    auto t = [script](StudyText id) { return StudyTexts::text(id, script); };
+    m_title->setText(t(StudyText::MyAnnotations));
+    m_search->setPlaceholderText(t(StudyText::SearchNotesAndLabels));
+    m_search->setAccessibleName(t(StudyText::SearchNotesAndLabels));
+    m_order->setItemText(0, t(StudyText::NewestFirst));
+    m_order->setItemText(1, t(StudyText::BibleOrder));
+    m_order->setAccessibleName(t(StudyText::Order));
+    m_kind->setItemText(0, t(StudyText::AllKinds));
+    for (int i = 1; i < m_kind->count(); ++i)
+        m_kind->setItemText(i, StudyTexts::inScript(AnnotationText::kindName(AnnotationKind(m_kind->itemData(i).toInt())), script));
+    m_kind->setAccessibleName(t(StudyText::Kind));
+    m_color->setItemText(0, t(StudyText::AllColors));
+    for (int i = 1; i < m_color->count(); ++i)
+        m_color->setItemText(i, StudyTexts::inScript(AnnotationText::colorName(HighlightColor(m_color->itemData(i).toInt())), script));
+    m_color->setAccessibleName(t(StudyText::Color));
+    m_label->setAccessibleName(t(StudyText::Labels));
+    m_list->setAccessibleName(t(StudyText::MyAnnotations));
+    m_exportJson->setText(t(StudyText::ExportJson));
+    m_exportMarkdown->setText(t(StudyText::ExportMarkdown));
+    m_import->setText(t(StudyText::Import));
+    m_model->setScript(script);
     fillLabels();
+    if (isOpen())
+        refresh();
 }
 
 void MyAnnotationsDrawer::setShape(const BibleShape &shape)
@@ -187,7 +218,7 @@ void MyAnnotationsDrawer::fillLabels()
     const QString current = m_label->currentData().toString();
     const QSignalBlocker block(m_label);
     m_label->clear();
-    m_label->addItem(QStringLiteral("全部标签"), QString());
+    m_label->addItem(StudyTexts::text(StudyText::AllLabels, m_script), QString());
     for (const Label &label : m_store->labels())
         m_label->addItem(label.name, label.name);
     const int at = m_label->findData(current);
@@ -233,7 +264,7 @@ void MyAnnotationsDrawer::refresh()
 {
     readFilter();
     m_model->setRows(m_filter.apply(m_store->annotations()), &m_shape);
-    m_count->setText(QStringLiteral("共 %1 条").arg(m_model->rowCount()));
+    m_count->setText(StudyTexts::text(StudyText::Count, m_script).arg(m_model->rowCount()));
 }
 
 void MyAnnotationsDrawer::showMenu(const QPoint &at)
@@ -243,11 +274,11 @@ void MyAnnotationsDrawer::showMenu(const QPoint &at)
         return;
     const Annotation a = m_model->annotation(index.row());
     QMenu menu(this);
-    menu.addAction(QStringLiteral("打开"), this, [this, a] { Q_EMIT openRequested(a); });
+    menu.addAction(StudyTexts::text(StudyText::Open, m_script), this, [this, a] { Q_EMIT openRequested(a); });
     if (a.kind != AnnotationKind::Highlight)
-        menu.addAction(a.kind == AnnotationKind::Note ? QStringLiteral("编辑笔记") : QStringLiteral("标签…"), this,
-                       [this, a] { Q_EMIT editRequested(a); });
-    menu.addAction(QStringLiteral("删除"), this, [this, a] { Q_EMIT removeRequested(a); });
+        menu.addAction(StudyTexts::text(a.kind == AnnotationKind::Note ? StudyText::EditNote : StudyText::LabelsMenu, m_script),
+                       this, [this, a] { Q_EMIT editRequested(a); });
+    menu.addAction(StudyTexts::text(StudyText::Remove, m_script), this, [this, a] { Q_EMIT removeRequested(a); });
     menu.exec(m_list->viewport()->mapToGlobal(at));
 }
 

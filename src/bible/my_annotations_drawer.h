@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bible/script_choice.h"
 #include "shell/side_drawer.h"
 #include "study/annotation_filter.h"
 #include "study/bible_shape.h"
@@ -24,6 +25,7 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(QList<Annotation> rows, const BibleShape *shape);
+    void setScript(Script script);
     const Annotation &annotation(int row) const { return m_rows[row]; }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -31,6 +33,7 @@ public:
 private:
     QList<Annotation> m_rows;
     const BibleShape *m_shape = nullptr;
+    Script m_script = ScriptChoice::kDefault;
 };
 
 // 我的标注: every bookmark, highlight and note, newest first or in Bible
@@ -48,6 +51,8 @@ public:
     // Shows the store's annotations through the filter as it stands.
     void refresh();
     const AnnotationFilter &filter() const { return m_filter; }
+    // Shows every text in the reader's script.
+    void setScript(Script script);
 
     QLineEdit *searchBox() const { return m_search; }
     QComboBox *orderBox() const { return m_order; }
@@ -90,4 +95,9 @@ private:
     QListView *m_list;
     AnnotationListModel *m_model;
     QLabel *m_count;
+    QLabel *m_title = nullptr;
+    QPushButton *m_exportJson;
+    QPushButton *m_exportMarkdown;
+    QPushButton *m_import;
+    Script m_script = ScriptChoice::kDefault;
 };

@@ -10,27 +10,22 @@
 #include "bible/reader_body.h"
 #include "bible/reader_preferences.h"
 #include "bible/reading_plan_drawer.h"
+#include "bible/study_texts.h"
 #include "bible/verse_list_view.h"
 #include "shell/action_toast.h"
 #include "shell/app_bar.h"
 #include "shell/icons.h"
 #include "shell/theme.h"
 #include "shell/toast.h"
-#include "study/annotation_json.h"
 #include "study/user_store.h"
 #include "utils/detached_task.h"
 #include "utils/utils.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QtConcurrent>
 
@@ -70,12 +65,39 @@ ReaderStudy::ReaderStudy(BibleHomePage *page, BibleHomePageState *state)
     , m_page(page)
     , m_state(state)
 {
-    m_annotationsButton = page->appBar()->addIconAction(kBookmarksGlyph, QStringLiteral("我的标注 (Ctrl+B)"));
-    m_planButton = page->appBar()->addIconAction(kTodayGlyph, QStringLiteral("今日读经"));
-    m_annotationsButton->setAccessibleName(QStringLiteral("我的标注"));
-    m_planButton->setAccessibleName(QStringLiteral("今日读经"));
+    m_annotationsButton = page->appBar()->addIconAction(kBookmarksGlyph, QString());
+    m_planButton = page->appBar()->addIconAction(kTodayGlyph, QString());
     connect(m_annotationsButton, &QToolButton::clicked, this, &ReaderStudy::openMyAnnotations);
     connect(m_planButton, &QToolButton::clicked, this, &ReaderStudy::openReadingPlans);
+    connect(m_state, &BibleHomePageState::scriptChanged, this, &ReaderStudy::showScript);
+    showScript();
+}
+
+Script ReaderStudy::script() const
+{
+    return m_state->script();
+}
+
+QString ReaderStudy::text(StudyText id) const
+{
+    return StudyTexts::text(id, script());
+}
+
+void ReaderStudy::showScript()
+{
+    m_annotationsButton->setToolTip(text(StudyText::MyAnnotationsShortcut));
+    m_annotationsButton->setAccessibleName(text(StudyText::MyAnnotations));
+    m_planButton->setToolTip(text(m_planMark ? StudyText::TodayReadingWaiting : StudyText::TodayReading));
+    m_planButton->setAccessibleName(text(StudyText::TodayReading));
+    if (m_bar) {
+        m_bar->setScript(script());
+        if (m_bar->isVisible())
+            placeBar();
+    }
+    if (m_myAnnotations)
+        m_myAnnotations->setScript(script());
+    if (m_readingPlans)
+        m_readingPlans->setScript(script());
 }
 
 ReaderStudy::~ReaderStudy() = default;
@@ -87,8 +109,12 @@ void ReaderStudy::open(const QString &path)
     m_store = new UserStore(path, this);
     m_annotations = new ReaderAnnotations(m_store, this);
     m_annotations->setShortNames(m_state->shortNames());
-    connect(m_store, &UserStore::saveFailed, this, [](quint64, const QString &message) { Toast::show(message); });
-    connect(m_store, &UserStore::notice, this, [](const QString &text) { Toast::show(text); });
+    connect(m_store, &UserStore::saveFailed, this, [this](quint64, const QString &message) {
+        Toast::show(StudyTexts::messageInScript(message, script()));
+    });
+    connect(m_store, &UserStore::notice, this, [this](const QString &notice) {
+        Toast::show(StudyTexts::messageInScript(notice, script()));
+    });
     connect(m_annotations, &ReaderAnnotations::marksChanged, this, [this] {
         showMarks();
         showBar();
@@ -163,6 +189,7 @@ void ReaderStudy::attachBody(ReaderBody *body)
         m_annotations->setShortNames(m_state->shortNames());
     VerseListView *verses = body->verseList();
     m_bar = new AnnotationBar(verses);
+    m_bar->setScript(script());
     m_bar->hide();
     m_undo = new ActionToast(m_page);
     connect(m_undo, &ActionToast::triggered, this, [this] {
@@ -271,7 +298,7 @@ void ReaderStudy::noteOnSelection()
     const auto existing = m_annotations->noteOn(verses);
     const BibleShape shape = shownShape();
     NoteDialog dialog(shape.referenceText(verses.first(), verses.last()), existing ? existing->text : QString(),
-                      existing.has_value(), m_page->window());
+                      existing.has_value(), script(), m_page->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_annotations->saveNote(verses, dialog.text(), existing ? existing->id : QString());
@@ -313,20 +340,21 @@ void ReaderStudy::showVerseMenu(int row, const QPoint &at)
     m_menuVerses = m_state->selectedVerses().contains(reference) ? m_annotations->versesOf(m_state->selectedVerses())
                                                                   : m_annotations->versesOf({reference});
     QMenu menu(m_page);
-    menu.addAction(m_annotations->allBookmarked(m_menuVerses) ? QStringLiteral("删除书签") : QStringLiteral("书签"),
+    menu.addAction(text(m_annotations->allBookmarked(m_menuVerses) ? StudyText::RemoveBookmark : StudyText::Bookmark),
                    this, &ReaderStudy::bookmarkSelection);
-    QMenu *colors = menu.addMenu(QStringLiteral("标记颜色"));
+    QMenu *colors = menu.addMenu(text(StudyText::HighlightColors));
     for (int i = 1; i <= kHighlightColorCount; ++i) {
         const auto color = HighlightColor(i);
         QPixmap dot(16, 16);
         dot.fill(Theme::colors().highlight[i - 1]);
-        colors->addAction(QIcon(dot), AnnotationText::colorName(color), this, [this, color] { highlightSelection(color); });
+        colors->addAction(QIcon(dot), StudyTexts::inScript(AnnotationText::colorName(color), script()), this,
+                          [this, color] { highlightSelection(color); });
     }
     if (m_annotations->sharedColor(m_menuVerses) != HighlightColor::None)
-        menu.addAction(QStringLiteral("删除标记"), this, &ReaderStudy::removeHighlightOfSelection);
-    menu.addAction(m_annotations->noteOn(m_menuVerses) ? QStringLiteral("编辑笔记") : QStringLiteral("笔记"), this,
+        menu.addAction(text(StudyText::RemoveHighlight), this, &ReaderStudy::removeHighlightOfSelection);
+    menu.addAction(text(m_annotations->noteOn(m_menuVerses) ? StudyText::EditNote : StudyText::Note), this,
                    &ReaderStudy::noteOnSelection);
-    menu.addAction(QStringLiteral("复制"), m_page, &BibleHomePage::copySelection)
+    menu.addAction(text(StudyText::Copy), m_page, &BibleHomePage::copySelection)
         ->setEnabled(!m_state->selectedVerses().isEmpty());
     m_page->addNameActions(&menu, row, at);
     menu.exec(at);
@@ -337,6 +365,7 @@ MyAnnotationsDrawer *ReaderStudy::myAnnotations()
 {
     if (!m_myAnnotations && m_store) {
         m_myAnnotations = new MyAnnotationsDrawer(m_store, m_page);
+        m_myAnnotations->setScript(script());
         m_myAnnotations->setShape(shownShape());
         connect(m_myAnnotations, &MyAnnotationsDrawer::openRequested, this, [this](const Annotation &a) {
             m_myAnnotations->close();
@@ -359,6 +388,7 @@ ReadingPlanDrawer *ReaderStudy::readingPlans()
 {
     if (!m_readingPlans && m_store) {
         m_readingPlans = new ReadingPlanDrawer(m_store, m_page);
+        m_readingPlans->setScript(script());
         if (m_today.isValid())
             m_readingPlans->setToday(m_today);
         if (!m_portions.isEmpty())
@@ -423,15 +453,16 @@ void ReaderStudy::removeWithUndo(const Annotation &annotation)
         return;
     m_annotations->remove(annotation.id);
     if (m_undo)
-        m_undo->showMessage(QStringLiteral("已删除%1 %2").arg(AnnotationText::kindName(annotation.kind),
-                                                          shownShape().referenceText(annotation.start, annotation.end)),
-                            QStringLiteral("撤销"));
+        m_undo->showMessage(text(StudyText::Removed)
+                                .arg(StudyTexts::inScript(AnnotationText::kindName(annotation.kind), script()),
+                                     shownShape().referenceText(annotation.start, annotation.end)),
+                            text(StudyText::Undo));
 }
 
 void ReaderStudy::editAnnotation(const Annotation &annotation)
 {
     if (annotation.kind == AnnotationKind::Note) {
-        NoteDialog dialog(shownShape().referenceText(annotation.start, annotation.end), annotation.text, true,
+        NoteDialog dialog(shownShape().referenceText(annotation.start, annotation.end), annotation.text, true, script(),
                           m_page->window());
         if (dialog.exec() == QDialog::Accepted)
             m_annotations->saveNote({}, dialog.text(), annotation.id);
@@ -439,78 +470,11 @@ void ReaderStudy::editAnnotation(const Annotation &annotation)
     }
     if (annotation.kind == AnnotationKind::Bookmark) {
         bool ok = false;
-        const QString text = QInputDialog::getText(m_page->window(), QStringLiteral("标签"),
-                                                   QStringLiteral("标签（用逗号或顿号分开）："), QLineEdit::Normal,
-                                                   annotation.labels.join(QStringLiteral("，")), &ok);
+        const QString typed = QInputDialog::getText(m_page->window(), text(StudyText::Labels), text(StudyText::LabelsField),
+                                                    QLineEdit::Normal, annotation.labels.join(QStringLiteral("，")), &ok);
         if (ok)
-            m_annotations->setLabels(annotation.id, text.split(QRegularExpression(QStringLiteral("[,，、;；]"))));
+            m_annotations->setLabels(annotation.id, typed.split(QRegularExpression(QStringLiteral("[,，、;；]"))));
     }
-}
-
-void ReaderStudy::exportAnnotations(bool markdown)
-{
-    if (!m_store)
-        return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString file = QFileDialog::getSaveFileName(
-        m_page->window(), markdown ? QStringLiteral("导出 Markdown") : QStringLiteral("导出标注"),
-        folder + (markdown ? QStringLiteral("/我的标注.md") : QStringLiteral("/pelmora-annotations.json")),
-        markdown ? QStringLiteral("Markdown (*.md)") : QStringLiteral("JSON (*.json)"));
-    if (file.isEmpty())
-        return;
-    const QList<Annotation> all = m_store->annotations();
-    const QList<Label> labels = m_store->labels();
-    const BibleShape shape = shownShape();
-    Async::onFinished(QtConcurrent::run([=] {
-        const QByteArray bytes = markdown ? AnnotationJson::toMarkdown(all, shape).toUtf8()
-                                          : AnnotationJson::toJson(all, labels, shape, QDateTime::currentDateTimeUtc());
-        // A full disk lets a write look done (see the stack notes): flush
-        // and check before the file takes the old one's place.
-        QSaveFile out(file);
-        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush() && out.commit();
-    }), this, [count = all.size()](bool ok) {
-        Toast::show(ok ? QStringLiteral("已导出 %1 条").arg(count) : QStringLiteral("导出失败：无法写入文件"));
-    });
-}
-
-void ReaderStudy::importAnnotations()
-{
-    if (!m_store || m_shape.isEmpty())
-        return;
-    const QString file = QFileDialog::getOpenFileName(m_page->window(), QStringLiteral("导入标注"),
-                                                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                                      QStringLiteral("JSON (*.json)"));
-    if (file.isEmpty())
-        return;
-    const BibleShape shape = shownShape();
-    Async::onFinished(QtConcurrent::run([file, shape] {
-        if (QFileInfo(file).size() > AnnotationJson::kMaxFileBytes) {
-            AnnotationJson::Parsed refused;
-            refused.refused = true;
-            refused.reason = QStringLiteral("文件太大（超过 32 MB）");
-            return refused;
-        }
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) {
-            AnnotationJson::Parsed refused;
-            refused.refused = true;
-            refused.reason = QStringLiteral("无法读取文件");
-            return refused;
-        }
-        return AnnotationJson::parse(in.read(AnnotationJson::kMaxFileBytes + 1), shape);
-    }), this, [this](const AnnotationJson::Parsed &parsed) {
-        const auto merge = AnnotationJson::merge(m_store->annotations(), m_store->labels(), parsed);
-        m_store->apply(merge.changes);
-        const QString summary = AnnotationJson::summary(parsed, merge);
-        if (parsed.problems.isEmpty()) {
-            Toast::show(summary);
-            return;
-        }
-        QMessageBox box(QMessageBox::Information, QStringLiteral("导入标注"), summary, QMessageBox::Ok, m_page->window());
-        box.setTextFormat(Qt::PlainText);
-        box.setDetailedText(parsed.problems.join(u'\n'));
-        box.exec();
-    });
 }
 
 void ReaderStudy::checkChapterRead()
@@ -554,5 +518,6 @@ void ReaderStudy::updatePlanMark()
         return;
     m_planMark = marked;
     m_planButton->setIcon(planIcon(marked, m_page->appBar()->foreground()));
-    m_planButton->setToolTip(marked ? QStringLiteral("今日读经（今天的经文还没读）") : QStringLiteral("今日读经"));
+    m_planButton->setToolTip(text(marked ? StudyText::TodayReadingWaiting : StudyText::TodayReading));
 }
+

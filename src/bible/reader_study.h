@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bible/script_choice.h"
 #include "study/annotation.h"
+#include "study/annotation_json.h"
 #include "study/bible_shape.h"
 #include "study/reading_plan.h"
 
@@ -23,6 +25,7 @@ class ReaderAnnotations;
 class ReaderBody;
 class ReadingPlanDrawer;
 class UserStore;
+enum class StudyText;
 
 // The reader's own marks on the reader screen: the selection bar over the
 // verse list, its keys (B, H, N, Delete) and a verse's menu, the marks drawn
@@ -91,6 +94,11 @@ private:
     BibleShape shownShape() const;
     void editAnnotation(const Annotation &annotation);
     void exportAnnotations(bool markdown);
+    // Every text in the reader's script (toolbar buttons, bar, drawers).
+    void showScript();
+    Script script() const;
+    QString text(StudyText id) const;
+    QString importSummary(const AnnotationJson::Parsed &parsed, const AnnotationJson::Merge &merge) const;
     void importAnnotations();
 
     BibleHomePage *m_page;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading_plan_drawer.h"
 
+#include "bible/study_texts.h"
 #include "shell/theme.h"
 #include "study/annotation.h"
 #include "study/user_store.h"
@@ -37,13 +38,12 @@ ReadingPlanDrawer::ReadingPlanDrawer(UserStore *store, QWidget *parent)
     , m_plansLayout(new QVBoxLayout(m_plans))
     , m_planBox(new QComboBox)
     , m_startBox(new QDateEdit)
-    , m_startButton(new QPushButton(QStringLiteral("开始")))
+    , m_startButton(new QPushButton)
 {
     setObjectName(QStringLiteral("readingPlanDrawer"));
     setPanelWidth(kPanelWidth, 56);
-    QLabel *title = nullptr;
-    QVBoxLayout *column = titledColumn(QStringLiteral("今日读经"), &title);
-    const QFont bold = title->font();
+    QVBoxLayout *column = titledColumn(QString(), &m_title);
+    const QFont bold = m_title->font();
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -54,19 +54,17 @@ ReadingPlanDrawer::ReadingPlanDrawer(UserStore *store, QWidget *parent)
     scroll->setWidget(m_plans);
     column->addWidget(scroll, 1);
 
-    auto *start = new QLabel(QStringLiteral("开始新的计划"));
-    start->setFont(bold);
-    column->addWidget(start);
+    m_newPlan = new QLabel;
+    m_newPlan->setFont(bold);
+    column->addWidget(m_newPlan);
     for (PlanKind kind : {PlanKind::WholeBibleYear, PlanKind::NewTestament90, PlanKind::PsalmsProverbsMonth})
-        m_planBox->addItem(ReadingPlan::name(kind), int(kind));
-    m_planBox->setAccessibleName(QStringLiteral("计划"));
+        m_planBox->addItem(QString(), int(kind));
     column->addWidget(m_planBox);
     auto *row = new QHBoxLayout;
-    auto *from = new QLabel(QStringLiteral("从"));
-    row->addWidget(from);
+    m_from = new QLabel;
+    row->addWidget(m_from);
     m_startBox->setCalendarPopup(true);
     m_startBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_startBox->setAccessibleName(QStringLiteral("开始的日子"));
     row->addWidget(m_startBox, 1);
     row->addWidget(m_startButton);
     column->addLayout(row);
@@ -82,6 +80,22 @@ ReadingPlanDrawer::ReadingPlanDrawer(UserStore *store, QWidget *parent)
         if (isOpen())
             rebuild();
     });
+    setScript(m_script);
+}
+
+void ReadingPlanDrawer::setScript(Script script)
+{
+    m_script = script;
+    m_title->setText(StudyTexts::text(StudyText::TodayReading, script));
+    m_newPlan->setText(StudyTexts::text(StudyText::StartNewPlan, script));
+    for (int i = 0; i < m_planBox->count(); ++i)
+        m_planBox->setItemText(i, StudyTexts::inScript(ReadingPlan::name(PlanKind(m_planBox->itemData(i).toInt())), script));
+    m_planBox->setAccessibleName(StudyTexts::text(StudyText::Plan, script));
+    m_from->setText(StudyTexts::text(StudyText::From, script));
+    m_startBox->setAccessibleName(StudyTexts::text(StudyText::StartDay, script));
+    m_startButton->setText(StudyTexts::text(StudyText::Start, script));
+    if (isOpen())
+        rebuild();
 }
 
 void ReadingPlanDrawer::setPortions(const BibleShape &shape, const QHash<int, QList<QList<ChapterRef>>> &portions)
@@ -115,9 +129,9 @@ void ReadingPlanDrawer::rebuild()
     }
     const QList<PlanRecord> plans = m_store->plans();
     if (plans.isEmpty()) {
-        m_plansLayout->addWidget(plainLabel(QStringLiteral("还没有读经计划。选一个计划和开始的日子吧。"), m_plans));
+        m_plansLayout->addWidget(plainLabel(StudyTexts::text(StudyText::NoPlans, m_script), m_plans));
     } else if (m_portions.isEmpty()) {
-        m_plansLayout->addWidget(plainLabel(QStringLiteral("正在准备计划……"), m_plans));
+        m_plansLayout->addWidget(plainLabel(StudyTexts::text(StudyText::PreparingPlan, m_script), m_plans));
     } else {
         for (const PlanRecord &plan : plans)
             m_plansLayout->addWidget(planCard(plan));
@@ -138,25 +152,28 @@ QWidget *ReadingPlanDrawer::planCard(const PlanRecord &plan)
     const QSet<int> read = m_store->readChapters(plan.id);
     const PlanProgress p = ReadingPlan::progress(days, plan.start, today(), read);
 
-    auto *name = plainLabel(ReadingPlan::name(plan.kind), card);
+    auto *name = plainLabel(StudyTexts::inScript(ReadingPlan::name(plan.kind), m_script), card);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
     layout->addWidget(name);
     QString status;
     if (!p.started)
-        status = QStringLiteral("将于 %1 开始").arg(plan.start.toString(Qt::ISODate));
+        status = StudyTexts::text(StudyText::StartsOn, m_script).arg(plan.start.toString(Qt::ISODate));
     else if (p.finished)
-        status = p.readChapters == p.totalChapters ? QStringLiteral("整个计划已读完") : QStringLiteral("计划的日子已过 · 已读 %1%").arg(p.percent);
+        status = p.readChapters == p.totalChapters ? StudyTexts::text(StudyText::PlanDone, m_script)
+                                                   : StudyTexts::text(StudyText::PlanOver, m_script).arg(p.percent);
     else
-        status = ReadingPlan::progressText(p);
+        status = StudyTexts::text(StudyText::DayProgress, m_script)
+                     .arg(qBound(1, p.day, qMax(1, p.totalDays)))
+                     .arg(p.percent);
     layout->addWidget(plainLabel(status, card));
 
     auto addChapter = [&](const ChapterRef &chapter) {
         auto *row = new QHBoxLayout;
         auto *tick = new QCheckBox(card);
         tick->setChecked(read.contains(chapter.key()));
-        tick->setAccessibleName(QStringLiteral("已读 ") + chapterName(chapter));
+        tick->setAccessibleName(StudyTexts::text(StudyText::ChapterRead, m_script).arg(chapterName(chapter)));
         auto *open = new QToolButton(card);
         open->setText(chapterName(chapter));
         open->setAccessibleName(chapterName(chapter));
@@ -172,17 +189,17 @@ QWidget *ReadingPlanDrawer::planCard(const PlanRecord &plan)
     };
 
     if (p.started && !p.finished) {
-        layout->addWidget(plainLabel(p.todayDone ? QStringLiteral("今天的经文已读完") : QStringLiteral("今天的经文"), card));
+        layout->addWidget(plainLabel(StudyTexts::text(p.todayDone ? StudyText::TodayDone : StudyText::TodayPortion, m_script), card));
         for (const ChapterRef &chapter : p.today)
             addChapter(chapter);
     }
     if (!p.catchUp.isEmpty()) {
         // Gently: what is left, and a few to go on with.
-        layout->addWidget(plainLabel(QStringLiteral("前面还有 %1 天的经文，可以慢慢补上：").arg(p.daysBehind), card));
+        layout->addWidget(plainLabel(StudyTexts::text(StudyText::CatchUp, m_script).arg(p.daysBehind), card));
         for (qsizetype i = 0; i < p.catchUp.size() && i < kCatchUpShown; ++i)
             addChapter(p.catchUp[i]);
     }
-    auto *stop = new QPushButton(QStringLiteral("停止此计划"), card);
+    auto *stop = new QPushButton(StudyTexts::text(StudyText::StopPlan, m_script), card);
     const QString planId = plan.id;
     connect(stop, &QPushButton::clicked, this, [this, planId] { m_store->removePlan(planId); });
     layout->addWidget(stop, 0, Qt::AlignRight);

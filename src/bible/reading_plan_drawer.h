@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bible/script_choice.h"
 #include "shell/side_drawer.h"
 #include "study/reading_plan.h"
 
@@ -9,6 +10,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class UserStore;
@@ -31,6 +33,8 @@ public:
     void setToday(const QDate &today) { m_today = today; }
     QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
     void rebuild();
+    // Shows every text in the reader's script.
+    void setScript(Script script);
 
     QComboBox *planBox() const { return m_planBox; }
     QDateEdit *startBox() const { return m_startBox; }
@@ -58,4 +62,8 @@ private:
     QComboBox *m_planBox;
     QDateEdit *m_startBox;
     QPushButton *m_startButton;
+    QLabel *m_title = nullptr;
+    QLabel *m_newPlan = nullptr;
+    QLabel *m_from = nullptr;
+    Script m_script = ScriptChoice::kDefault;
 };

@@ -7,7 +7,9 @@
 #include "bible/my_annotations_drawer.h"
 #include "bible/reader_annotations.h"
 #include "bible/reader_study.h"
+#include "bible/reader_settings_dialog.h"
 #include "bible/reading_plan_drawer.h"
+#include "bible/study_texts.h"
 #include "bible/verse_selection.h"
 #include "shell/action_toast.h"
 #include "shell/theme.h"
@@ -259,6 +261,68 @@ private Q_SLOTS:
             store()->setChapterRead(planId, {40, parts.last().toInt()}, true);
         }
         QVERIFY(!study()->planMarkShown());
+    }
+
+    // The study texts follow the reader's script, as its own texts do: the
+    // toolbar, the bar, 我的标注, 今日读经, the undo toast and the store's
+    // messages show their traditional forms in 繁體.
+    void textsFollowTheScript()
+    {
+        BibleDatabase::setAssetPath(Script::Traditional,
+                                    qEnvironmentVariable("PELMORA_RUNTIME_DIR") + QStringLiteral("/assets/bible_hant.db"));
+        start();
+        reader()->settingsButton()->click();
+        QVERIFY(reader()->settingsDialog());
+        reader()->settingsDialog()->scriptButton(Script::Traditional)->click();
+        reader()->settingsDialog()->confirmButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(state()->script() == Script::Traditional, 30000);
+
+        QCOMPARE(study()->annotationsButton()->toolTip(), QStringLiteral("我的標註 (Ctrl+B)"));
+        QCOMPARE(study()->planButton()->accessibleName(), QStringLiteral("今日讀經"));
+        clickVerse(0);
+        QTRY_VERIFY(study()->bar()->isVisible());
+        QCOMPARE(study()->bar()->bookmarkButton()->text(), QStringLiteral("書籤"));
+        QCOMPARE(study()->bar()->noteButton()->text(), QStringLiteral("筆記"));
+        QCOMPARE(study()->bar()->copyButton()->text(), QStringLiteral("複製"));
+        QCOMPARE(study()->bar()->colorButton(HighlightColor::Yellow)->accessibleName(), QStringLiteral("黃色"));
+        QTest::mouseClick(study()->bar()->colorButton(HighlightColor::Yellow), Qt::LeftButton);
+
+        study()->openMyAnnotations();
+        MyAnnotationsDrawer *drawer = study()->myAnnotations();
+        QTRY_VERIFY(drawer->isOpen());
+        QCOMPARE(drawer->labelBox()->itemText(0), QStringLiteral("全部標籤"));
+        QCOMPARE(drawer->colorBox()->itemText(0), QStringLiteral("全部顏色"));
+        QCOMPARE(drawer->kindBox()->itemText(3), QStringLiteral("筆記"));
+        QCOMPARE(drawer->orderBox()->itemText(1), QStringLiteral("聖經順序"));
+        QCOMPARE(drawer->searchBox()->placeholderText(), QStringLiteral("搜索筆記和標籤"));
+        QCOMPARE(drawer->countLabel()->text(), QStringLiteral("共 1 條"));
+        QVERIFY(drawer->model()->data(drawer->model()->index(0), Qt::DisplayRole).toString().contains(QStringLiteral("標記 · 黃色")));
+        study()->removeWithUndo(drawer->model()->annotation(0));
+        QTRY_VERIFY(study()->undoToast()->isVisible());
+        QCOMPARE(study()->undoToast()->actionButton()->text(), QStringLiteral("撤銷"));
+        QVERIFY2(study()->undoToast()->label()->text().startsWith(QStringLiteral("已刪除標記")), qPrintable(study()->undoToast()->label()->text()));
+        drawer->close();
+
+        QSignalSpy ready(study(), &ReaderStudy::shapeReady);
+        QTRY_VERIFY(ready.size() > 0 || study()->readingPlans()->hasPortions());
+        ReadingPlanDrawer *plans = study()->readingPlans();
+        plans->open();
+        QCOMPARE(plans->planBox()->itemText(plans->planBox()->findData(int(PlanKind::WholeBibleYear))),
+                 QStringLiteral("一年讀完聖經"));
+        QCOMPARE(plans->startButton()->text(), QStringLiteral("開始"));
+        plans->startBox()->setDate(QDate::currentDate());
+        QTest::mouseClick(plans->startButton(), Qt::LeftButton);
+        const auto labels = plans->plansArea()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                            [](QLabel *l) { return l->text() == QStringLiteral("第 1 天 · 已讀 0%"); }));
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                            [](QLabel *l) { return l->text() == QStringLiteral("今天的經文"); }));
+
+        // A failed save's toast, as the store words it.
+        QCOMPARE(StudyTexts::messageInScript(QStringLiteral("保存失败：标注文件夹不可写"), Script::Traditional),
+                 QStringLiteral("保存失敗：標註文件夾不可寫"));
+        QCOMPARE(StudyTexts::messageInScript(QStringLiteral("保存失败：写入磁盘出错（disk I/O error）"), Script::Traditional),
+                 QStringLiteral("保存失敗：寫入磁盤出錯（disk I/O error）"));
     }
 
     // The write fails: a toast says so, the verse stays marked as the
