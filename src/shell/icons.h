@@ -23,6 +23,7 @@ inline constexpr char16_t kPlay = 0xe037;
 inline constexpr char16_t kPause = 0xe034;
 inline constexpr char16_t kReplay10 = 0xe059;
 inline constexpr char16_t kForward10 = 0xe056;
+inline constexpr char16_t kSkipNext = 0xe044;
 inline constexpr char16_t kVolumeUp = 0xe050;
 inline constexpr char16_t kVolumeOff = 0xe04f;
 inline constexpr char16_t kImage = 0xe3f4;

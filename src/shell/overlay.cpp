@@ -68,7 +68,7 @@ void Overlay::present()
     // Into the content once it is built (a subclass may still be placing
     // the focus itself).
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible() || !m_holdsFocus)
+        if (!isVisible() || !m_holdsFocus || !m_focusOnPresent)
             return;
         QWidget *focus = QApplication::focusWidget();
         if (focus && isAncestorOf(focus))

@@ -33,6 +33,11 @@ public:
     // Whether present() moves the focus into the content and Tab stays there
     // (by default); an overlay whose page keeps the keys says no.
     void setHoldsFocus(bool holds) { m_holdsFocus = holds; }
+    // Whether present() moves the focus into the content (by default, when
+    // the overlay holds the focus). An overlay opened by a click over a
+    // page that keeps its keys may leave the focus where it is; Tab still
+    // goes round the content once the focus is in it.
+    void setFocusOnPresent(bool focus) { m_focusOnPresent = focus; }
 
     // Covers the parent, shows and comes above its siblings. The focus moves
     // into the content (unless it is there already) and Tab stays inside;
@@ -71,4 +76,5 @@ private:
     bool m_outsideTap = false;
     QPointer<QWidget> m_opener;
     bool m_holdsFocus = true;
+    bool m_focusOnPresent = true;
 };

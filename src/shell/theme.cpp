@@ -237,23 +237,29 @@ QPushButton#scopeChip:focus { border: 2px solid @FOCUS@; }
 #drawerPanel QScrollBar::handle:horizontal { min-width: 24px; }
 #drawerPanel QScrollBar::add-line, #drawerPanel QScrollBar::sub-line { width: 0; height: 0; border: none; }
 #drawerPanel QScrollBar::add-page, #drawerPanel QScrollBar::sub-page { background: none; }
-#loopSwitch { color: @ON_MEDIA@; border: none; }
+#loopSwitch { color: @ON_MEDIA@; border: 2px solid transparent; border-radius: 4px; }
 #loopSwitch[loopOff="true"] { color: @LOOP_OFF@; }
 #playlistView, #playlistView > QWidget > QWidget { background: transparent; }
 #introView { background: transparent; color: @ON_MEDIA@; }
 
 #transportControls { background: rgba(0, 0, 0, 150); }
 #transportControls QLabel { color: @ON_MEDIA@; }
-#transportControls QToolButton { background: transparent; border: none; border-radius: 4px; padding: 2px; }
+#transportControls QToolButton { background: transparent; border: 2px solid transparent; border-radius: 4px; padding: 0px; }
 #transportControls QToolButton:hover { background: @ON_MEDIA_HOVER@; }
 #transportControls QToolButton:pressed { background: @ON_MEDIA_PRESSED@; }
-QPushButton[detailBarButton="true"] { color: @BAR_TEXT@; border: none; padding: 0 8px; font-size: 15px; }
-QPushButton[detailBarButton="true"]:checked { color: @ON_MEDIA@; border-bottom: 2px solid @BAR_TEXT@; }
-QPushButton[detailBarButton="true"]:focus { border: 2px solid @FOCUS@; }
+QPushButton[detailBarButton="true"] { color: @BAR_TEXT@; border: 2px solid transparent; border-radius: 4px; padding: 0 6px; font-size: 15px; }
+QPushButton[detailBarButton="true"]:checked { color: @ON_MEDIA@; border-bottom-color: @BAR_TEXT@; }
+QPushButton[detailBarButton="true"]:focus { border-color: @FOCUS_ON_MEDIA@; }
+QToolButton#detailBack { border: 2px solid transparent; border-radius: 4px; }
+QToolButton#detailBack:focus, #transportControls QToolButton:focus, #loopSwitch:focus { border-color: @FOCUS_ON_MEDIA@; }
+#transportControls QSlider { border: 2px solid transparent; border-radius: 4px; }
+#transportControls QSlider:focus { border-color: @FOCUS_ON_MEDIA@; }
+#loopSwitch:checked { background: transparent; }
 #playerArea > #loadFailure { background: @BASE_VEIL@; border-radius: 8px; }
 DetailOverlayText { background: rgba(0, 0, 0, 170); border-radius: 6px; }
 DetailOverlayText QLabel { color: @ON_MEDIA@; font-size: 16px; }
-DetailOverlayText QPushButton { color: @LINK_ON_DARK@; border: none; font-size: 15px; padding: 0 4px; }
+DetailOverlayText QPushButton { color: @LINK_ON_DARK@; border: 2px solid transparent; border-radius: 4px; font-size: 15px; padding: 0 2px; }
+DetailOverlayText QPushButton:focus { border-color: @FOCUS_ON_MEDIA@; }
 
 #loadFailureTitle { color: @SECONDARY@; font-size: 16px; font-weight: bold; }
 #loadFailureReason { color: @HINT@; }
@@ -274,6 +280,7 @@ QPushButton#previousPage:focus, QPushButton#nextPage:focus { border: 2px solid @
         .replace(QLatin1String("@MAIN@"), c.accent.name())
         .replace(QLatin1String("@ON_MAIN@"), c.onAccent.name())
         .replace(QLatin1String("@FOCUS_ON_MAIN@"), c.focusRingOnAccent.name())
+        .replace(QLatin1String("@FOCUS_ON_MEDIA@"), c.focusRingOnMedia.name())
         .replace(QLatin1String("@FOCUS@"), c.focusRing.name())
         .replace(QLatin1String("@BAR_TEXT@"), c.mediaAccent.name())
         .replace(QLatin1String("@SECONDARY@"), c.secondaryText.name())

@@ -61,6 +61,7 @@ struct Colors
     QColor onDisabled;
     QColor focusRing;
     QColor focusRingOnAccent; // on a filled accent (the selected chapter, buttons)
+    QColor focusRingOnMedia;  // on the player's black, its bars and the playlist
     // Title bars
     QColor bar;
     QColor onBar;

@@ -36,6 +36,7 @@ Colors standardColors()
     c.onDisabled = Qt::white;
     c.focusRing = c.accent;
     c.focusRingOnAccent = QColor(0xA6, 0xD2, 0xFA);
+    c.focusRingOnMedia = QColor(0x42, 0xA5, 0xF5); // the main blue: its darker shade is 4.1:1 on black only
     c.bar = QColor(0x0B, 0x79, 0xD0);       // from #2196F3 (3.12:1 under the white title)
     c.onBar = Qt::white;
     c.hoverBand = QColor(0x42, 0xA5, 0xF5, 204);
@@ -103,6 +104,7 @@ Colors darkColors()
     c.onDisabled = QColor(0x9E, 0x9E, 0x9E);
     c.focusRing = QColor(0x90, 0xCA, 0xF9);
     c.focusRingOnAccent = QColor(0x0D, 0x3A, 0x66);
+    c.focusRingOnMedia = QColor(0x90, 0xCA, 0xF9);
     c.bar = QColor(0x1F, 0x1F, 0x1F);
     c.onBar = QColor(0xE2, 0xE2, 0xE2);
     c.hoverBand = QColor(0x64, 0xB5, 0xF6, 64);
@@ -169,6 +171,7 @@ Colors highContrastColors()
     c.onDisabled = Qt::black;
     c.focusRing = QColor(0x00, 0xFF, 0xFF);
     c.focusRingOnAccent = QColor(0x00, 0x00, 0xCC);
+    c.focusRingOnMedia = QColor(0x00, 0xFF, 0xFF);
     c.bar = Qt::black;
     c.onBar = Qt::white;
     c.hoverBand = QColor(255, 255, 255, 51);
@@ -280,6 +283,8 @@ QList<ContrastPair> contrastPairs()
         {"close button", &C::secondaryText, &C::closeButton, nullptr, false},
         {"the detail screen's bar over the picture", &C::mediaAccent, &C::mediaGround, nullptr, true},
         {"text over the picture", &C::onMedia, &C::mediaGround, nullptr, true},
+        {"focus ring over the picture", &C::focusRingOnMedia, &C::mediaGround, nullptr, false},
+        {"focus ring on the playing entry", &C::focusRingOnMedia, &C::currentItemBand, &C::mediaGround, false},
     };
     for (int i = 0; i < kHighlightCount; ++i) {
         pairs.append({"verse text on a highlight", &C::text, nullptr, nullptr, true, i});

@@ -6,6 +6,7 @@
 #include "video/intro_view.h"
 #include "video/playback_policy.h"
 #include "video/playlist_view.h"
+#include "video/state_toggle.h"
 
 #include <QEvent>
 #include <QStackedWidget>
@@ -16,14 +17,13 @@ DetailDrawer::DetailDrawer(QWidget *parent)
     : SideDrawer(parent)
     , m_pages(new QStackedWidget(panel()))
     , m_playlistPane(new QWidget(m_pages))
-    , m_loopSwitch(new QToolButton(m_playlistPane))
+    , m_loopSwitch(new StateToggle(m_playlistPane))
     , m_playlist(new PlaylistView(m_playlistPane))
     , m_intro(new IntroView(m_pages))
 {
     setObjectName(QStringLiteral("detailDrawer"));
     setAccessibleName(QStringLiteral("选集"));
-    // The detail screen keeps the keys (Space pauses) while the drawer is open.
-    setHoldsFocus(false);
+    // Escape and the player's keys (←/→ seek, M mutes) go on to the screen.
     setEscapeKey(EscapeKey::PassedOn);
     setPanelWidth(kWidth);
     panel()->setObjectName(QStringLiteral("drawerPanel"));
@@ -38,7 +38,7 @@ DetailDrawer::DetailDrawer(QWidget *parent)
     m_loopSwitch->setObjectName(QStringLiteral("loopSwitch"));
     m_loopSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_loopSwitch->setAutoRaise(true);
-    m_loopSwitch->setFocusPolicy(Qt::NoFocus);
+    m_loopSwitch->setFocusPolicy(Qt::TabFocus);
     m_loopSwitch->setCursor(Qt::PointingHandCursor);
     m_loopSwitch->setIconSize(QSize(24, 24));
     QFont switchFont = m_loopSwitch->font();
@@ -80,8 +80,36 @@ void DetailDrawer::setLoopMode(qint64 loopMode)
     m_loopSwitch->setIcon(Icons::icon(glyph, iconColor));
     m_loopSwitch->setProperty("glyph", int(glyph));
     m_loopSwitch->setText(LoopMode::label(loopMode));
+    // Both modes that loop read "循环播放": the description tells them apart.
+    m_loopSwitch->setChecked(!none);
+    m_loopSwitch->setAccessibleDescription(none                                ? QString()
+                                           : loopMode == LoopMode::kRepeatAll ? QStringLiteral("列表循环")
+                                                                              : QStringLiteral("单曲循环"));
     // The sheet greys the text when nothing loops.
     Theme::setSheetFlag(m_loopSwitch, "loopOff", none);
+}
+
+void DetailDrawer::openWith(bool withFocus)
+{
+    m_focusOnOpen = withFocus;
+    setFocusOnPresent(withFocus);
+    open();
+}
+
+void DetailDrawer::opening()
+{
+    // Before the overlay looks for a first Tab stop: the entry being played
+    // is where a keyboard user goes on from.
+    if (m_focusOnOpen)
+        focusInside();
+}
+
+void DetailDrawer::focusInside()
+{
+    if (showsIntro())
+        m_intro->setFocus(Qt::TabFocusReason);
+    else
+        m_playlist->focusCurrent();
 }
 
 void DetailDrawer::setPlaylist(const QList<NewVideoListModel> &items, qint64 currentIndex)

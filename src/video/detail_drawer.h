@@ -3,6 +3,7 @@
 
 #include "net/protocol/models.h"
 #include "shell/side_drawer.h"
+#include "video/state_toggle.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,6 +21,11 @@ class QToolButton;
 // loop-mode switch above the playlist, or the item's intro. Widgets of the
 // screen given as pass-through are cut out of the drawer: they stay visible
 // and take their own clicks while it is open.
+//
+// For the keys the drawer is modal: it opens with the focus on the entry
+// being played (or in the intro), Tab goes round its own controls, and the
+// focus goes back to where it was when it closes. Keys it has no use for
+// (Escape, the player's keys) go on to the screen.
 class DetailDrawer : public SideDrawer
 {
     Q_OBJECT
@@ -34,6 +40,11 @@ public:
     void setPlaylist(const QList<NewVideoListModel> &items, qint64 currentIndex);
     void setIntro(const std::optional<QString> &body);
     void setPassThrough(const QList<QWidget *> &widgets);
+    // Opens the drawer; withFocus (opened from the keys) moves the focus
+    // into it, else the screen keeps the keys until Tab enters the drawer.
+    void openWith(bool withFocus);
+    // The focus into the drawer: on the entry being played, or the intro.
+    void focusInside();
 
     QToolButton *loopSwitch() const { return m_loopSwitch; }
     PlaylistView *playlist() const { return m_playlist; }
@@ -45,6 +56,7 @@ Q_SIGNALS:
     void entryClicked(int index);
 
 protected:
+    void opening() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -53,10 +65,11 @@ private:
 
     QStackedWidget *m_pages;
     QWidget *m_playlistPane;
-    QToolButton *m_loopSwitch;
+    StateToggle *m_loopSwitch;
     PlaylistView *m_playlist;
     IntroView *m_intro;
     std::optional<QString> m_introBody;
     bool m_introSet = false;
+    bool m_focusOnOpen = true;
     QList<QPointer<QWidget>> m_passThrough;
 };

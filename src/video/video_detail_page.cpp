@@ -13,6 +13,8 @@
 #include "video/video_detail_page_state.h"
 #include "video/video_view.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -31,8 +33,9 @@ QPushButton *textButton(const QString &text, const QString &name, QWidget *paren
     button->setObjectName(name);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    // The keyboard listener keeps the focus, so space never presses a button.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus with the screen, whose
+    // Space pauses.
+    button->setFocusPolicy(Qt::TabFocus);
     // The sheet draws a checked button ("画面" on) in the full colour and
     // underlined: the bar's faded colour alone does not tell on and off
     // apart over a picture.
@@ -40,7 +43,53 @@ QPushButton *textButton(const QString &text, const QString &name, QWidget *paren
     return button;
 }
 
+bool isArrow(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
 } // namespace
+
+// Enter and Return press a focused button of the screen as Space does (the
+// toolkit presses with them in dialogs only). On the bar and the transport
+// row the arrows stay the player's (seek, volume) rather than moving the
+// focus; sliders and the drawer's controls keep theirs.
+class DetailButtonKeys : public QObject
+{
+public:
+    explicit DetailButtonKeys(VideoDetailPage *page)
+        : QObject(page)
+        , m_page(page)
+    {
+    }
+    void watch(QAbstractButton *button, bool playerArrows)
+    {
+        button->installEventFilter(this);
+        button->setProperty("playerArrows", playerArrows);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!key->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
+        if (isArrow(key->key()) && button->property("playerArrows").toBool())
+            return m_page->playerKey(key);
+        return false;
+    }
+
+private:
+    VideoDetailPage *m_page;
+};
 
 VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const PlayerFactory &makePlayer,
                                  std::shared_ptr<QList<NewVideoListModel>> videoList, qint64 index, QWidget *parent)
@@ -60,7 +109,7 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
     });
     m_back->setIconSize(QSize(22, 22));
     m_back->setAutoRaise(true);
-    m_back->setFocusPolicy(Qt::NoFocus);
+    m_back->setFocusPolicy(Qt::TabFocus);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setToolTip(QStringLiteral("返回"));
     m_back->setAccessibleName(QStringLiteral("返回"));
@@ -87,6 +136,7 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
 
     setBody(_buildBody());
     rightDrawer();
+    setupKeys();
 
     connect(m_state, &VideoDetailPageState::currentItemChanged, this, &VideoDetailPage::showCurrentItem);
     connect(m_state, &VideoDetailPageState::recordChanged, this, [this] {
@@ -103,8 +153,13 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
     connect(m_state, &VideoDetailPageState::discTurnsChanged, m_disc, &AudioDisc::setTurns);
     connect(m_state, &VideoDetailPageState::failureChanged, this, &VideoDetailPage::showFailure);
     connect(m_state, &VideoDetailPageState::errorOccurred, this, [](const QString &text) { Toast::show(text); });
-    connect(m_state, &VideoDetailPageState::drawerRequested, m_drawer, &DetailDrawer::open);
-    connect(m_state, &VideoDetailPageState::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(m_state, &VideoDetailPageState::drawerRequested, m_drawer, [this] {
+        // From the keys (选集 or 剧透 had the focus: a click leaves it) the
+        // drawer takes the focus; after a click the screen keeps its keys.
+        const QWidget *focus = QApplication::focusWidget();
+        m_drawer->openWith(focus == m_playlistButton || focus == m_introButton);
+    });
+    connect(m_state, &VideoDetailPageState::focusRequested, this, &VideoDetailPage::takeKeys);
     connect(m_state, &VideoDetailPageState::keyFeedback, m_keyOverlay, &DetailOverlayText::showText);
     connect(m_state, &VideoDetailPageState::resumedFrom, m_resumeNotice, [this](qint64 positionMs) {
         const qint64 seconds = positionMs / 1000;
@@ -125,6 +180,55 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
     showCurrentItem();
     showPicture();
     showFailure();
+}
+
+void VideoDetailPage::setupKeys()
+{
+    // In the order they are seen: the bar from the left, the failure card
+    // and the notice over the player, the transport row. The screen itself
+    // (the player's keys) is the stop before the first.
+    QList<QWidget *> order = {m_back, m_pictureButton, m_rate, m_playlistButton, m_introButton,
+                              m_failure->retryButton(), m_failure->nextButton(), m_resumeNotice->actionButton()};
+    order += m_videoView->controls();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    auto *keys = new DetailButtonKeys(this);
+    for (QWidget *widget : std::as_const(order)) {
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            keys->watch(button, button != m_failure->retryButton() && button != m_failure->nextButton());
+    }
+    keys->watch(m_drawer->loopSwitch(), false);
+    m_failure->retryButton()->setFocusPolicy(Qt::TabFocus);
+    m_failure->nextButton()->setFocusPolicy(Qt::TabFocus);
+    m_resumeNotice->actionButton()->setFocusPolicy(Qt::TabFocus);
+
+    connect(m_videoView, &VideoView::nextClicked, m_state, &VideoDetailPageState::next);
+    const auto showNext = [this] { m_videoView->nextButton()->setEnabled(m_state->canGoNext()); };
+    connect(m_state, &VideoDetailPageState::currentItemChanged, this, showNext);
+    connect(m_state, &VideoDetailPageState::loopModeChanged, this, showNext);
+    showNext();
+}
+
+void VideoDetailPage::takeKeys()
+{
+    // A load ends with the keys back on the player, unless they are on a
+    // control of the screen (the entry just picked, a button): Tab and
+    // Enter users stay where they were.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus) || !focus->isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool VideoDetailPage::focusNextPrevChild(bool next)
+{
+    // While the drawer is open (after a click, with the keys on the screen)
+    // Tab goes into it, never to the controls under its veil.
+    if (m_drawer->isOpen()) {
+        m_drawer->focusInside();
+        return true;
+    }
+    return Page::focusNextPrevChild(next);
 }
 
 void VideoDetailPage::start()
@@ -193,6 +297,8 @@ void VideoDetailPage::showCurrentItem()
 {
     const NewVideoListModel *item = m_state->currentItem();
     appBar()->setTitle(item ? item->title.value_or(QString()) : QString());
+    // Focus on the screen itself is focus on the player: named by what plays.
+    setAccessibleName(item ? item->title.value_or(QString()) : QString());
     m_drawer->setPlaylist(m_state->videoList(), m_state->currentIndex());
     if (m_state->isAudio())
         m_disc->setUrl(item ? item->img.value_or(QString()) : QString());
@@ -226,7 +332,7 @@ void VideoDetailPage::showFailure()
     showDisc();
 }
 
-void VideoDetailPage::keyPressEvent(QKeyEvent *event)
+bool VideoDetailPage::playerKey(QKeyEvent *event)
 {
     m_state->handleKey(event->key(), event->text(), event->isAutoRepeat());
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
@@ -236,19 +342,25 @@ void VideoDetailPage::keyPressEvent(QKeyEvent *event)
         else
             Q_EMIT backRequested();
         event->accept();
-        return;
+        return true;
     }
     static const QList<int> handled = {Qt::Key_Space, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
                                        Qt::Key_M, Qt::Key_N, Qt::Key_P, Qt::Key_BracketLeft, Qt::Key_BracketRight};
     if (handled.contains(event->key())) {
         event->accept();
-        return;
+        return true;
     }
-    Page::keyPressEvent(event);
+    return false;
+}
+
+void VideoDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if (!playerKey(event))
+        Page::keyPressEvent(event);
 }
 
 void VideoDetailPage::showEvent(QShowEvent *event)
 {
     Page::showEvent(event);
-    setFocus(Qt::OtherFocusReason);
+    takeKeys();
 }

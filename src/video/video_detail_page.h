@@ -28,6 +28,11 @@ class VideoView;
 // then the screen; a short text shows what a key did. Video items can show
 // their picture ("画面"). The display stays awake while it is open.
 //
+// Every control is a Tab stop, the screen itself (the player's keys) before
+// the first; Enter and Space press a focused button, the arrows on the bar
+// and the transport row stay the player's, a focused slider takes its own.
+// A click leaves the focus where it was, so that Space pauses after one.
+//
 // Whoever creates the screen gives it the catalogue source its records come
 // from and the kind of player it plays with, and calls start() once the
 // screen is placed.
@@ -57,8 +62,11 @@ public:
     DetailOverlayText *resumeNotice() const { return m_resumeNotice; }
 
     void setCanGoBack(bool canGoBack) override;
+    // The player's keys (and Escape): true when the key was one of them.
+    bool playerKey(QKeyEvent *event);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -70,6 +78,8 @@ private:
     void showDisc();
     void showFailure();
     void showPicture();
+    void setupKeys();
+    void takeKeys();
 
     VideoDetailPageState *m_state;
     VideoView *m_videoView = nullptr;

@@ -3,6 +3,7 @@
 
 #include "shell/icons.h"
 #include "video/player.h"
+#include "video/state_toggle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,17 +20,19 @@ QString clockText(qint64 ms)
     return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QToolButton *controlButton(char16_t glyph, const QString &tip, QWidget *parent)
+template<typename Button = QToolButton>
+Button *controlButton(char16_t glyph, const QString &tip, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new Button(parent);
     button->setIcon(Icons::icon(glyph, Qt::white));
     button->setIconSize(QSize(26, 26));
     button->setAutoRaise(true);
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
-    // Space belongs to the screen's play/pause shortcut, not to the button.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus with the screen, whose
+    // Space pauses.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -50,19 +53,21 @@ VideoView::VideoView(Player *player, QWidget *parent)
     row->setSpacing(4);
 
     m_back10 = controlButton(Icons::kReplay10, QStringLiteral("后退10秒"), bar);
-    m_playPause = controlButton(Icons::kPlay, QStringLiteral("播放"), bar);
+    // Named "播放" in both states; pressed while it plays.
+    m_playPause = controlButton<StateToggle>(Icons::kPlay, QStringLiteral("播放"), bar);
     m_forward10 = controlButton(Icons::kForward10, QStringLiteral("前进10秒"), bar);
+    m_next = controlButton(Icons::kSkipNext, QStringLiteral("下一个"), bar);
     m_seek = new QSlider(Qt::Horizontal, bar);
     m_seek->setObjectName(QStringLiteral("seekBar"));
     m_seek->setAccessibleName(QStringLiteral("播放进度"));
-    m_seek->setFocusPolicy(Qt::NoFocus);
+    m_seek->setFocusPolicy(Qt::TabFocus);
     m_seek->setRange(0, 0);
     m_time = new QLabel(clockText(0) + QStringLiteral(" / ") + clockText(0), bar);
     m_mute = controlButton(Icons::kVolumeUp, QStringLiteral("音量"), bar);
     m_volume = new QSlider(Qt::Horizontal, bar);
     m_volume->setObjectName(QStringLiteral("volumeSlider"));
     m_volume->setAccessibleName(QStringLiteral("音量大小"));
-    m_volume->setFocusPolicy(Qt::NoFocus);
+    m_volume->setFocusPolicy(Qt::TabFocus);
     m_volume->setRange(0, 100);
     m_volume->setValue(player->volume());
     m_volume->setFixedWidth(80);
@@ -70,6 +75,7 @@ VideoView::VideoView(Player *player, QWidget *parent)
     row->addWidget(m_back10);
     row->addWidget(m_playPause);
     row->addWidget(m_forward10);
+    row->addWidget(m_next);
     row->addWidget(m_seek, 1);
     row->addWidget(m_time);
     row->addWidget(m_mute);
@@ -83,6 +89,7 @@ VideoView::VideoView(Player *player, QWidget *parent)
     connect(m_playPause, &QToolButton::clicked, player, &Player::playOrPause);
     connect(m_back10, &QToolButton::clicked, this, [this] { step(-kStepMs); });
     connect(m_forward10, &QToolButton::clicked, this, [this] { step(kStepMs); });
+    connect(m_next, &QToolButton::clicked, this, &VideoView::nextClicked);
     connect(m_seek, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
     connect(m_seek, &QSlider::sliderReleased, this, [this] {
         m_dragging = false;
@@ -107,6 +114,16 @@ VideoView::VideoView(Player *player, QWidget *parent)
     connect(player, &Player::playbackStateChanged, this, [this](bool playing, bool) { showPlaying(playing); });
 }
 
+QToolButton *VideoView::playPauseButton() const
+{
+    return m_playPause;
+}
+
+QList<QWidget *> VideoView::controls() const
+{
+    return {m_back10, m_playPause, m_forward10, m_next, m_seek, m_mute, m_volume};
+}
+
 void VideoView::step(qint64 deltaMs)
 {
     m_player->seek(m_player->position() + deltaMs);
@@ -124,9 +141,10 @@ void VideoView::showPosition(qint64 positionMs, qint64 durationMs)
 void VideoView::showPlaying(bool playing)
 {
     m_playPause->setIcon(Icons::icon(playing ? Icons::kPause : Icons::kPlay, Qt::white));
-    const QString tip = playing ? QStringLiteral("暂停") : QStringLiteral("播放");
-    m_playPause->setToolTip(tip);
-    m_playPause->setAccessibleName(tip);
+    // The tip says what a click does; the name stays, the pressed state
+    // tells a screen reader whether it plays.
+    m_playPause->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
+    m_playPause->setChecked(playing);
 }
 
 void VideoView::paintEvent(QPaintEvent *)
