@@ -45,11 +45,12 @@ void AnnotationListModel::setScript(Script script)
     endResetModel();
 }
 
-void AnnotationListModel::setRows(QList<Annotation> rows, const BibleShape *shape)
+void AnnotationListModel::setRows(QList<Annotation> rows, const BibleShape *shape, QHash<QString, QString> labelColors)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_shape = shape;
+    m_labelColors = std::move(labelColors);
     endResetModel();
 }
 
@@ -86,6 +87,11 @@ QVariant AnnotationListModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (a.kind == AnnotationKind::Highlight)
             return colorDot(Theme::colors().highlight[int(a.color) - 1]);
+        for (const QString &label : a.labels) {
+            const QColor paint = Theme::labelPaint(m_labelColors.value(label));
+            if (paint.isValid())
+                return colorDot(paint);
+        }
         return {};
     case Qt::ToolTipRole:
         return QDateTime::fromMSecsSinceEpoch(a.modified).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -219,8 +225,14 @@ void MyAnnotationsDrawer::fillLabels()
     const QSignalBlocker block(m_label);
     m_label->clear();
     m_label->addItem(StudyTexts::text(StudyText::AllLabels, m_script), QString());
-    for (const Label &label : m_store->labels())
-        m_label->addItem(label.name, label.name);
+    for (const Label &label : m_store->labels()) {
+        // The label's colour as a dot before its name.
+        const QColor paint = Theme::labelPaint(label.color);
+        if (paint.isValid())
+            m_label->addItem(colorDot(paint), label.name, label.name);
+        else
+            m_label->addItem(label.name, label.name);
+    }
     const int at = m_label->findData(current);
     m_label->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -263,7 +275,10 @@ void MyAnnotationsDrawer::searchTyped(const QString &text)
 void MyAnnotationsDrawer::refresh()
 {
     readFilter();
-    m_model->setRows(m_filter.apply(m_store->annotations()), &m_shape);
+    QHash<QString, QString> labelColors;
+    for (const Label &label : m_store->labels())
+        labelColors.insert(label.name, label.color);
+    m_model->setRows(m_filter.apply(m_store->annotations()), &m_shape, std::move(labelColors));
     m_count->setText(StudyTexts::text(StudyText::Count, m_script).arg(m_model->rowCount()));
 }
 

@@ -24,7 +24,9 @@ class AnnotationListModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRows(QList<Annotation> rows, const BibleShape *shape);
+    // labelColors: the labels' kept colours, by name (a bookmark's row shows
+    // the colour of its first coloured label).
+    void setRows(QList<Annotation> rows, const BibleShape *shape, QHash<QString, QString> labelColors = {});
     void setScript(Script script);
     const Annotation &annotation(int row) const { return m_rows[row]; }
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -33,6 +35,7 @@ public:
 private:
     QList<Annotation> m_rows;
     const BibleShape *m_shape = nullptr;
+    QHash<QString, QString> m_labelColors;
     Script m_script = ScriptChoice::kDefault;
 };
 

@@ -5,6 +5,7 @@
 #include "study/user_store.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -225,6 +226,36 @@ void ReaderAnnotations::undoRemove()
         return;
     m_store->put(*m_removed);
     m_removed.reset();
+}
+
+QStringList ReaderAnnotations::labelNames(const QString &typed)
+{
+    static const QRegularExpression separators(QStringLiteral("[,，、;；]"));
+    QStringList names;
+    for (const QString &part : typed.split(separators)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+void ReaderAnnotations::setLabels(const QString &bookmarkId, const QList<Label> &labels)
+{
+    QStringList names;
+    for (const Label &label : labels)
+        names.append(label.name);
+    setLabels(bookmarkId, names);
+    const QList<Label> known = m_store->labels();
+    for (const Label &label : labels) {
+        const QString name = label.name.trimmed();
+        if (name.isEmpty())
+            continue;
+        const auto at = std::find_if(known.cbegin(), known.cend(), [&](const Label &k) { return k.name == name; });
+        const QString before = at == known.cend() ? QString() : at->color;
+        if (before != label.color)
+            m_store->putLabel({name, label.color});
+    }
 }
 
 void ReaderAnnotations::setLabels(const QString &bookmarkId, const QStringList &labels)

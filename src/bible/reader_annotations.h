@@ -69,6 +69,11 @@ public:
 
     // Labels of a bookmark, replaced.
     void setLabels(const QString &bookmarkId, const QStringList &labels);
+    // The same, and each label's colour ("#rrggbb", empty: none) where it changed.
+    void setLabels(const QString &bookmarkId, const QList<Label> &labels);
+    // The labels named in a typed line, parted by commas, 顿号 or
+    // semicolons: trimmed, each once, in the order typed.
+    static QStringList labelNames(const QString &typed);
 
 Q_SIGNALS:
     // The shown chapter's marks changed (from any change of the store).

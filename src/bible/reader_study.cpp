@@ -5,6 +5,7 @@
 #include "bible/bible_database.h"
 #include "bible/bible_home_page.h"
 #include "bible/bible_home_page_state.h"
+#include "bible/labels_dialog.h"
 #include "bible/my_annotations_drawer.h"
 #include "bible/reader_annotations.h"
 #include "bible/reader_body.h"
@@ -21,7 +22,6 @@
 #include "utils/detached_task.h"
 #include "utils/utils.h"
 
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -469,11 +469,10 @@ void ReaderStudy::editAnnotation(const Annotation &annotation)
         return;
     }
     if (annotation.kind == AnnotationKind::Bookmark) {
-        bool ok = false;
-        const QString typed = QInputDialog::getText(m_page->window(), text(StudyText::Labels), text(StudyText::LabelsField),
-                                                    QLineEdit::Normal, annotation.labels.join(QStringLiteral("，")), &ok);
-        if (ok)
-            m_annotations->setLabels(annotation.id, typed.split(QRegularExpression(QStringLiteral("[,，、;；]"))));
+        LabelsDialog dialog(shownShape().referenceText(annotation.start, annotation.end), annotation.labels,
+                            m_store->labels(), script(), m_page->window());
+        if (dialog.exec() == QDialog::Accepted)
+            m_annotations->setLabels(annotation.id, dialog.labels());
     }
 }
 

@@ -34,6 +34,9 @@ enum class Scheme { Standard, Dark, HighContrast };
 
 // The number of highlight colours a reader can mark verses with.
 inline constexpr int kHighlightCount = 5;
+// The number of colours a reader's labels can take: red, orange, green,
+// blue, purple, grey.
+inline constexpr int kLabelColorCount = 6;
 
 struct Colors
 {
@@ -82,6 +85,8 @@ struct Colors
     // A selected verse's red on each highlight (the hover band is not laid
     // over a highlight, so it serves under the pointer too)
     QColor selectedOnHighlight[kHighlightCount];
+    // Labels' colours, as dots beside their names
+    QColor labelColor[kLabelColorCount];
     // Catalogue
     QColor categoryBackground;
     QColor categoryText;  // the selected category
@@ -118,11 +123,22 @@ struct ContrastPair
     int highlight = -1;   // background is highlight[highlight] instead
     // When set, the foreground is (this array)[highlight] instead.
     QColor (Colors::*foregroundOnHighlight)[kHighlightCount] = nullptr;
+    int labelColor = -1;  // foreground is labelColor[labelColor] instead
 };
 // A pair's foreground and (possibly translucent) background in a scheme.
 QColor foregroundOf(const ContrastPair &pair, const Colors &colors);
 QColor backgroundOf(const ContrastPair &pair, const Colors &colors);
 QList<ContrastPair> contrastPairs();
+// A label's colour is kept as the standard scheme's shade of one of the
+// label colours ("#rrggbb"), the same in every scheme and in exported files.
+QString labelColorValue(int index);
+// Which label colour a kept value is; -1 for none or another colour.
+int labelColorIndex(const QString &value);
+// What a label's kept colour paints in the current scheme: a label colour
+// in the scheme's shade of it, another colour (from an imported file) as it
+// is; invalid for none.
+QColor labelPaint(const QString &value);
+
 // WCAG 2.1 contrast ratio; a translucent foreground is laid over background first.
 double contrast(const QColor &foreground, const QColor &background);
 // What a pair needs in a scheme.

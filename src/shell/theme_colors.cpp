@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace Theme {
 
@@ -60,6 +61,9 @@ Colors standardColors()
                                               QColor(0xC6, 0x00, 0x00), QColor(0xB0, 0x00, 0x00),
                                               QColor(0xAD, 0x00, 0x00)};
     std::copy(std::begin(selected), std::end(selected), std::begin(c.selectedOnHighlight));
+    const QColor labels[kLabelColorCount] = {QColor(0xC6, 0x28, 0x28), QColor(0xD8, 0x43, 0x15), QColor(0x2E, 0x7D, 0x32),
+                                             QColor(0x15, 0x65, 0xC0), QColor(0x7B, 0x1F, 0xA2), QColor(0x61, 0x61, 0x61)};
+    std::copy(std::begin(labels), std::end(labels), std::begin(c.labelColor));
     c.categoryBackground = c.accent;
     c.categoryText = Qt::white;
     c.categoryTextUnselected = QColor(0xF0, 0xF0, 0xF0); // from #DDDDDD (3.81:1 on the accent)
@@ -127,6 +131,9 @@ Colors darkColors()
                                               QColor(0xFF, 0x8A, 0x80), QColor(0xFF, 0x8A, 0x80),
                                               QColor(0xFF, 0x8A, 0x80)};
     std::copy(std::begin(selected), std::end(selected), std::begin(c.selectedOnHighlight));
+    const QColor labels[kLabelColorCount] = {QColor(0xEF, 0x9A, 0x9A), QColor(0xFF, 0xB7, 0x4D), QColor(0x81, 0xC7, 0x84),
+                                             QColor(0x64, 0xB5, 0xF6), QColor(0xCE, 0x93, 0xD8), QColor(0xBD, 0xBD, 0xBD)};
+    std::copy(std::begin(labels), std::end(labels), std::begin(c.labelColor));
     c.categoryBackground = QColor(0x0D, 0x47, 0xA1);
     c.categoryText = Qt::white;
     c.categoryTextUnselected = QColor(0xC8, 0xD8, 0xF0);
@@ -195,6 +202,9 @@ Colors highContrastColors()
                                               QColor(0xFF, 0xBC, 0xBC), QColor(0xFF, 0xA4, 0xA4),
                                               QColor(0xFF, 0x99, 0x99)};
     std::copy(std::begin(selected), std::end(selected), std::begin(c.selectedOnHighlight));
+    const QColor labels[kLabelColorCount] = {QColor(0xFF, 0x70, 0x70), QColor(0xFF, 0xA5, 0x00), QColor(0x00, 0xE0, 0x00),
+                                             QColor(0x66, 0xB2, 0xFF), QColor(0xD6, 0x8F, 0xFF), QColor(0xC0, 0xC0, 0xC0)};
+    std::copy(std::begin(labels), std::end(labels), std::begin(c.labelColor));
     c.categoryBackground = Qt::black;
     c.categoryText = QColor(0xFF, 0xFF, 0x00);
     c.categoryTextUnselected = Qt::white;
@@ -294,11 +304,48 @@ QList<ContrastPair> contrastPairs()
         pairs.append({"selected name underline on a highlight", nullptr, nullptr, nullptr, false, i,
                       &C::selectedOnHighlight});
     }
+    // A label's dot stands on the drawer's column, in its lists and in the
+    // labels dialog.
+    for (int i = 0; i < kLabelColorCount; ++i) {
+        for (const auto &[what, ground] : {std::pair{"label colour on the screen", &C::window}, std::pair{"label colour on lists", &C::base},
+                                           std::pair{"label colour on the drawer", &C::drawer}}) {
+            ContrastPair pair{what, nullptr, ground, nullptr, false};
+            pair.labelColor = i;
+            pairs.append(pair);
+        }
+    }
     return pairs;
+}
+
+QString labelColorValue(int index)
+{
+    if (index < 0 || index >= kLabelColorCount)
+        return {};
+    return colorsOf(Scheme::Standard).labelColor[index].name();
+}
+
+int labelColorIndex(const QString &value)
+{
+    for (int i = 0; i < kLabelColorCount; ++i) {
+        if (value.compare(labelColorValue(i), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QColor labelPaint(const QString &value)
+{
+    const int index = labelColorIndex(value);
+    if (index >= 0)
+        return colors().labelColor[index];
+    const QColor other(value);
+    return value.isEmpty() || !other.isValid() ? QColor() : other;
 }
 
 QColor foregroundOf(const ContrastPair &pair, const Colors &colors)
 {
+    if (pair.labelColor >= 0)
+        return colors.labelColor[pair.labelColor];
     if (pair.foregroundOnHighlight && pair.highlight >= 0)
         return (colors.*(pair.foregroundOnHighlight))[pair.highlight];
     return colors.*(pair.foreground);

@@ -128,6 +128,37 @@ private Q_SLOTS:
         QCOMPARE(m_store->labels().size(), 2);
     }
 
+    // Labels as typed in one line, and each label's colour: kept with the
+    // label (not the bookmark), written only where it changed.
+    void labelColours()
+    {
+        QCOMPARE(ReaderAnnotations::labelNames(QStringLiteral(" 家庭，祷告、 家庭 ;感恩,,；")),
+                 (QStringList{QStringLiteral("家庭"), QStringLiteral("祷告"), QStringLiteral("感恩")}));
+        m_rules->toggleBookmark(m_rules->versesOf(refs(2, 3, {1, 2})));
+        const QList<Annotation> marks = ofKind(AnnotationKind::Bookmark);
+        QCOMPARE(marks.size(), 2);
+        const QString red = QStringLiteral("#c62828");
+        m_rules->setLabels(marks[0].id, QList<Label>{{QStringLiteral("家庭"), red}, {QStringLiteral("祷告"), QString()}});
+        QCOMPARE(m_store->annotation(marks[0].id)->labels, (QStringList{QStringLiteral("家庭"), QStringLiteral("祷告")}));
+        QCOMPARE(m_store->labels(), (QList<Label>{{QStringLiteral("家庭"), red}, {QStringLiteral("祷告"), QString()}}));
+        // The same label on another bookmark keeps its colour; nothing is written for it.
+        QTRY_COMPARE(m_store->unsavedCount(), 0);
+        QSignalSpy saved(m_store.get(), &UserStore::saved);
+        m_rules->setLabels(marks[1].id, QList<Label>{{QStringLiteral("家庭"), red}});
+        QTRY_COMPARE(m_store->unsavedCount(), 0);
+        QCOMPARE(saved.size(), 1); // the bookmark alone
+        QCOMPARE(m_store->labels().first().color, red);
+        m_rules->setLabels(marks[1].id, QList<Label>{{QStringLiteral("家庭"), QString()}});
+        QCOMPARE(m_store->labels().first().color, QString());
+        QTRY_COMPARE(m_store->unsavedCount(), 0);
+        // Kept on disk.
+        m_rules.reset();
+        m_store = std::make_unique<UserStore>(m_dir->filePath(QStringLiteral("user.db")));
+        m_store->open();
+        QTRY_VERIFY(m_store->isOpened());
+        QCOMPARE(m_store->labels(), (QList<Label>{{QStringLiteral("家庭"), QString()}, {QStringLiteral("祷告"), QString()}}));
+    }
+
     // The marks of the chapter shown, as the verse list draws them: other
     // chapters' marks stay out, a note's mark stands after its last verse.
     void marksOfTheShownChapter()

@@ -4,6 +4,7 @@
 // drawn and kept over a restart, 我的标注 and its filters, removal with
 // undo, 今日读经's toolbar mark, and a failed write.
 #include "bible/annotation_bar.h"
+#include "bible/labels_dialog.h"
 #include "bible/my_annotations_drawer.h"
 #include "bible/reader_annotations.h"
 #include "bible/reader_study.h"
@@ -261,6 +262,61 @@ private Q_SLOTS:
             store()->setChapterRead(planId, {40, parts.last().toInt()}, true);
         }
         QVERIFY(!study()->planMarkShown());
+    }
+
+    // A bookmark's labels and their colours, in the labels dialog from
+    // 我的标注; the colour shows in the drawer's label filter.
+    void labelColourPicked()
+    {
+        start();
+        clickVerse(2);
+        body()->takeFocus();
+        key(Qt::Key_B);
+        const Annotation bookmark = store()->annotations().value(0);
+        QCOMPARE(bookmark.kind, AnnotationKind::Bookmark);
+        MyAnnotationsDrawer *drawer = study()->myAnnotations();
+        drawer->open();
+        bool seen = false;
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [&seen, poll] {
+            auto *dialog = qobject_cast<LabelsDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            dialog->namesField()->setText(QStringLiteral("家庭，祷告"));
+            const QList<QToolButton *> family = dialog->colorButtons(QStringLiteral("家庭"));
+            QCOMPARE(family.size(), 1 + Theme::kLabelColorCount);
+            QVERIFY(family[0]->isChecked()); // none yet
+            QCOMPARE(family[0]->accessibleName(), QStringLiteral("无颜色"));
+            QCOMPARE(family[2]->accessibleName(), QStringLiteral("橙色"));
+            QCOMPARE(family[2]->accessibleDescription(), QStringLiteral("「家庭」的颜色"));
+            QCOMPARE(family[2]->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+            family[2]->click();
+            QVERIFY(family[2]->isChecked() && !family[0]->isChecked());
+            // Typing on keeps the colour chosen.
+            dialog->namesField()->setText(QStringLiteral("家庭，祷告，感恩"));
+            QVERIFY(dialog->colorButtons(QStringLiteral("家庭"))[2]->isChecked());
+            dialog->accept();
+            seen = true;
+        });
+        poll->start(10);
+        Q_EMIT drawer->editRequested(bookmark);
+        QVERIFY(seen);
+        delete poll;
+        QCOMPARE(store()->annotation(bookmark.id)->labels.size(), 3);
+        const QList<Label> labels = store()->labels();
+        const auto family = std::find_if(labels.cbegin(), labels.cend(),
+                                         [](const Label &l) { return l.name == QStringLiteral("家庭"); });
+        QVERIFY(family != labels.cend());
+        QCOMPARE(family->color, Theme::labelColorValue(1));
+        drawer->close();
+        drawer->open();
+        const int at = drawer->labelBox()->findData(QStringLiteral("家庭"));
+        QVERIFY(at > 0);
+        QVERIFY(!drawer->labelBox()->itemIcon(at).isNull());
+        QVERIFY(drawer->labelBox()->itemIcon(drawer->labelBox()->findData(QStringLiteral("祷告"))).isNull());
+        // The bookmark's row shows it too.
+        QVERIFY(!drawer->model()->data(drawer->model()->index(0), Qt::DecorationRole).value<QIcon>().isNull());
     }
 
     // The study texts follow the reader's script, as its own texts do: the

@@ -44,7 +44,8 @@ private Q_SLOTS:
         for (const Theme::Scheme scheme : {Theme::Scheme::Standard, Theme::Scheme::Dark, Theme::Scheme::HighContrast}) {
             for (int i = 0; i < pairs.size(); ++i) {
                 const QString row = Theme::schemeName(scheme) + QStringLiteral(": ") + QString::fromUtf8(pairs[i].what)
-                    + (pairs[i].highlight >= 0 ? QStringLiteral(" %1").arg(pairs[i].highlight + 1) : QString());
+                    + (pairs[i].highlight >= 0 ? QStringLiteral(" %1").arg(pairs[i].highlight + 1) : QString())
+                    + (pairs[i].labelColor >= 0 ? QStringLiteral(" %1").arg(pairs[i].labelColor + 1) : QString());
                 QTest::newRow(qPrintable(row)) << scheme << i;
             }
         }
@@ -114,6 +115,25 @@ private Q_SLOTS:
             QVERIFY2(red.hslSaturation() >= 200, qPrintable(red.name()));
             QVERIFY(red.red() > red.green() + 30);
         }
+    }
+
+    // A label's colour is kept as one value in every scheme and painted in
+    // each scheme's own shade; a colour from elsewhere is painted as it is.
+    void labelColorsKeptOnce()
+    {
+        for (int i = 0; i < Theme::kLabelColorCount; ++i) {
+            const QString value = Theme::labelColorValue(i);
+            QCOMPARE(Theme::labelColorIndex(value), i);
+            QCOMPARE(Theme::labelColorIndex(value.toUpper()), i);
+            Theme::setScheme(Theme::Scheme::Dark);
+            QCOMPARE(Theme::labelPaint(value), Theme::colorsOf(Theme::Scheme::Dark).labelColor[i]);
+            Theme::setScheme(Theme::Scheme::Standard);
+            QCOMPARE(Theme::labelPaint(value), Theme::colorsOf(Theme::Scheme::Standard).labelColor[i]);
+        }
+        QCOMPARE(Theme::labelColorIndex(QStringLiteral("#123456")), -1);
+        QCOMPARE(Theme::labelPaint(QStringLiteral("#123456")), QColor(0x12, 0x34, 0x56));
+        QVERIFY(!Theme::labelPaint(QString()).isValid());
+        QVERIFY(!Theme::labelPaint(QStringLiteral("not a colour")).isValid());
     }
 
     void storedValues()
