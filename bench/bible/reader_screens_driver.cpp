@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the reader for a look under Xvfb:
 //   reader_screens_driver SCRIPT [WIDTHxHEIGHT] [KEYWORD] [settings] [at=BOOK:CHAPTER]
-//                         [parallel=script|MODULE] [step=N] [plain]
+//                         [parallel=script|MODULE] [step=N] [plain] [font=SIZE]
 // SCRIPT is hans or hant. The reader shows Matthew 1 (or the chapter at=
 // names, e.g. at=19:119 for Psalm 119) with its first verse
 // selected and the search drawer open with the results of KEYWORD (耶稣
@@ -11,6 +11,7 @@
 // keeps the window up for a few seconds. The window is 600 × 500 unless told.
 // parallel= shows the other script or a SWORD module beside the text, step=
 // its size step; with "plain" neither drawer nor card is opened.
+// font= sets the reader's text size (12 to 20) first.
 
 #include "app/home_page.h"
 #include "app/my_app.h"
@@ -51,11 +52,13 @@ int main(int argc, char *argv[])
     const bool thirdIsOption = third.startsWith(QLatin1String("at=")) || third == QLatin1String("settings")
                                || third == QLatin1String("notice") || third == QLatin1String("loading")
                                || third == QLatin1String("empty") || third.startsWith(QLatin1String("parallel="))
-                               || third.startsWith(QLatin1String("step=")) || third == QLatin1String("plain");
+                               || third.startsWith(QLatin1String("step=")) || third == QLatin1String("plain")
+                               || third.startsWith(QLatin1String("font="));
     const QString keyword = !third.isEmpty() && !thirdIsOption ? third : QStringLiteral("耶稣");
     const bool settings = args.contains(QLatin1String("settings"));
     const bool notice = args.contains(QLatin1String("notice"));
     const bool loading = args.contains(QLatin1String("loading"));
+    double fontSize = 0;
     qint64 book = 40;
     qint64 chapter = 1;
     ParallelChoice parallel;
@@ -72,6 +75,8 @@ int main(int argc, char *argv[])
             book = arg.mid(3).section(QLatin1Char(':'), 0, 0).toLongLong();
             chapter = arg.mid(3).section(QLatin1Char(':'), 1, 1).toLongLong();
         }
+        if (arg.startsWith(QLatin1String("font=")))
+            fontSize = arg.mid(5).toDouble();
     }
 
     QTemporaryDir dir;
@@ -93,6 +98,8 @@ int main(int argc, char *argv[])
         Async::detach([](QCoro::Task<bool> switching) -> QCoro::Task<> { co_await std::move(switching); }(state->setScript(script)));
         static_cast<void>(QTest::qWaitFor([&] { return state->script() == script; }, 20000));
     }
+    if (fontSize > 0)
+        state->setFontSize(fontSize);
     Async::detach(state->goToChapter(book, chapter));
     static_cast<void>(QTest::qWaitFor([&] { return state->shownVolumeSN() == book && state->shownChapterSN() == chapter; }, 20000));
     if (!parallel.isNone()) {

@@ -21,6 +21,7 @@
 #include "bible/verse_selection.h"
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
+#include "utils/text_scale.h"
 #include "shell/navigator_util.h"
 
 #include <QAction>
@@ -181,6 +182,9 @@ BibleHomePage::BibleHomePage(const QString &title, QWidget *parent)
     m_bodyColumn->addWidget(m_bodyStack, 1);
     setBody(column);
 
+    // The window's other text grows with the reader's.
+    TextScale::setReaderSize(m_state->fontSize());
+    connect(m_state, &BibleHomePageState::fontSizeChanged, this, [](double size) { TextScale::setReaderSize(size); });
     connect(m_state, &BibleHomePageState::bookListChanged, this, &BibleHomePage::showBody);
     connect(m_state, &BibleHomePageState::scriptChanged, this, &BibleHomePage::showScript);
     connect(m_state, &BibleHomePageState::errorOccurred, this, [](const QString &text) { Toast::show(text); });

@@ -2,6 +2,7 @@
 #include "book_column.h"
 
 #include "shell/theme.h"
+#include "utils/text_scale.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,8 +11,16 @@
 #include <QVBoxLayout>
 
 namespace {
+// An entry's box and its two lines at the default text size; they grow with
+// the window's text scale, the spacing and the column's width do not.
 constexpr int kEntryHeight = 40;
 constexpr int kEntrySpacing = 4;
+constexpr int kShortNameTop = 2;
+constexpr int kShortNameHeight = 20;
+constexpr int kFullNameTop = 21;
+constexpr int kFullNameHeight = 16;
+constexpr int kFullNamePixels = 11;
+constexpr int kHeadingPixels = 16;
 } // namespace
 
 class BookColumn::Model : public QAbstractListModel
@@ -65,7 +74,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return QSize(option.rect.width(), kEntryHeight + kEntrySpacing);
+        return QSize(option.rect.width(), TextScale::pixels(kEntryHeight, factor) + kEntrySpacing);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -73,7 +82,7 @@ public:
         const auto *model = static_cast<const Model *>(index.model());
         const Model::Entry &entry = model->entry(index.row());
         const bool selected = entry.index == model->selectedEntry;
-        const QRect box(option.rect.left(), option.rect.top(), option.rect.width(), kEntryHeight);
+        const QRect box(option.rect.left(), option.rect.top(), option.rect.width(), TextScale::pixels(kEntryHeight, factor));
         painter->save();
         const Theme::Colors &colors = Theme::colors();
         const QColor base = m_newTestament ? colors.newTestament : colors.oldTestament;
@@ -82,12 +91,13 @@ public:
         painter->setPen(QPen(selected ? fill : base, 1));
         painter->drawRect(box.adjusted(0, 0, -1, -1));
         painter->setPen(selected ? colors.selectedBookText : base);
-        painter->setFont(Theme::fontForText(option.font, entry.shortName));
-        const QRect top(box.left() + 2, box.top() + 2, box.width() - 4, 20);
+        painter->setFont(Theme::fontForText(TextScale::grown(option.font, factor), entry.shortName));
+        const QRect top(box.left() + 2, box.top() + TextScale::pixels(kShortNameTop, factor), box.width() - 4,
+                        TextScale::pixels(kShortNameHeight, factor));
         painter->drawText(top, Qt::AlignCenter, entry.shortName);
-        QFont fullFont = option.font;
-        fullFont.setPixelSize(11);
-        const QRect bottom(box.left() + 2, box.top() + 21, box.width() - 4, 16);
+        const QFont fullFont = TextScale::sized(option.font, kFullNamePixels, factor);
+        const QRect bottom(box.left() + 2, box.top() + TextScale::pixels(kFullNameTop, factor), box.width() - 4,
+                           TextScale::pixels(kFullNameHeight, factor));
         const QString fullName = QFontMetrics(Theme::fontForText(fullFont, entry.fullName))
                                      .elidedText(entry.fullName, Qt::ElideRight, bottom.width());
         painter->setFont(Theme::fontForText(fullFont, fullName));
@@ -103,6 +113,8 @@ public:
         }
         painter->restore();
     }
+
+    double factor = 1.0;
 
 private:
     bool m_newTestament;
@@ -182,9 +194,8 @@ BookColumn::BookColumn(const QString &heading, bool newTestament, QWidget *paren
     layout->setSpacing(4);
     QLabel *title = m_heading;
     QFont font = title->font();
-    font.setPixelSize(16);
     font.setBold(true);
-    title->setFont(font);
+    title->setFont(TextScale::sized(font, kHeadingPixels, 1.0));
     Theme::setLabelText(title, heading);
     title->setAlignment(Qt::AlignCenter);
     Theme::follow(title, [title, newTestament] {
@@ -211,6 +222,23 @@ BookColumn::BookColumn(const QString &heading, bool newTestament, QWidget *paren
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         Q_EMIT bookClicked(m_model->entry(index.row()).index);
     });
+}
+
+void BookColumn::setTextScale(double factor)
+{
+    if (factor == m_delegate->factor)
+        return;
+    m_delegate->factor = factor;
+    m_heading->setFont(TextScale::sized(m_heading->font(), kHeadingPixels, factor));
+    Theme::setLabelText(m_heading, m_heading->text()); // the face for the text, at the new size
+    // Every entry takes the new height (the list holds one size for all).
+    m_list->reset();
+    revealSelected();
+}
+
+int BookColumn::entryHeight() const
+{
+    return TextScale::pixels(kEntryHeight, m_delegate->factor);
 }
 
 void BookColumn::setBooks(const QList<Book> &books, int first, int end)

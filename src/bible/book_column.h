@@ -29,6 +29,11 @@ public:
     void setHeading(const QString &heading);
     QString heading() const;
     QListView *list() const { return m_list; }
+    // The names and the entries' height follow the window's text scale; the
+    // column's width stays.
+    void setTextScale(double factor);
+    // An entry's box, without the space below it.
+    int entryHeight() const;
 
     static constexpr int kWidth = 60;
 

@@ -2,6 +2,7 @@
 #include "chapter_grid.h"
 
 #include "shell/theme.h"
+#include "utils/text_scale.h"
 
 #include <QAccessible>
 #include <QTimer>
@@ -40,7 +41,7 @@ void ChapterGrid::setChapters(int count, int selected)
 
 int ChapterGrid::heightForWidth(int width) const
 {
-    return int(std::ceil(ChapterGridLayout::forWidth(width).height(m_count)));
+    return int(std::ceil(layoutForWidth(width).height(m_count)));
 }
 
 QSize ChapterGrid::sizeHint() const
@@ -50,12 +51,12 @@ QSize ChapterGrid::sizeHint() const
 
 QRect ChapterGrid::cellRect(int index) const
 {
-    return ChapterGridLayout::forWidth(width()).cellRect(index).toRect();
+    return layoutForWidth(width()).cellRect(index).toRect();
 }
 
 int ChapterGrid::columns() const
 {
-    return ChapterGridLayout::forWidth(width()).columns;
+    return layoutForWidth(width()).columns;
 }
 
 void ChapterGrid::setCursorCell(int cell)
@@ -64,6 +65,15 @@ void ChapterGrid::setCursorCell(int cell)
     if (cell == m_cursor)
         return;
     m_cursor = cell;
+    update();
+}
+
+void ChapterGrid::setTextScale(double factor)
+{
+    if (factor == m_textScale)
+        return;
+    m_textScale = factor;
+    updateGeometry();
     update();
 }
 
@@ -79,10 +89,10 @@ void ChapterGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ChapterGridLayout layout = ChapterGridLayout::forWidth(width());
+    const ChapterGridLayout layout = layoutForWidth(width());
     const Theme::Colors &colors = Theme::colors();
     const QColor main = colors.accent;
-    const QFont numbers = Theme::withFace(font(), Theme::Face::Latin);
+    const QFont numbers = Theme::withFace(TextScale::grown(font(), m_textScale), Theme::Face::Latin);
     // A number keeps 3 pixels clear of its cell's border on each side: where
     // a scroll bar narrows the cells, three-digit numbers take a smaller size.
     QFont narrow = numbers;
@@ -126,7 +136,7 @@ void ChapterGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const int cell = ChapterGridLayout::forWidth(width()).cellAt(event->position(), m_count);
+    const int cell = layoutForWidth(width()).cellAt(event->position(), m_count);
     if (cell >= 0)
         Q_EMIT chapterClicked(QString::number(cell + 1).toInt());
 }
@@ -166,6 +176,15 @@ void ChapterGridArea::setChapters(int count, int selected)
     // selected one, is heard again with its new state.
     if (moved && hasFocus())
         QTimer::singleShot(0, this, &ChapterGridArea::announceCursor);
+}
+
+void ChapterGridArea::setTextScale(double factor)
+{
+    if (factor == m_grid->textScale())
+        return;
+    m_grid->setTextScale(factor);
+    updateGeometry();
+    revealSelected();
 }
 
 void ChapterGridArea::setHeightCap(int height)

@@ -25,6 +25,10 @@ public:
     int cursorCell() const { return m_cursor; }
     void setCursorCell(int cell);
     void setCursorShown(bool shown);
+    // The numbers and the cells' width limit follow the window's text scale.
+    void setTextScale(double factor);
+    double textScale() const { return m_textScale; }
+    ChapterGridLayout layoutForWidth(int width) const { return ChapterGridLayout::forWidth(width, m_textScale); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,6 +47,7 @@ private:
     int m_selected = 0;
     int m_cursor = 0;
     bool m_cursorShown = false;
+    double m_textScale = 1.0;
 };
 
 // The box the chapter grid lives in. It is exactly as high as the grid while
@@ -62,6 +67,7 @@ public:
     // The most the box may take; a taller grid scrolls.
     void setHeightCap(int height);
     int heightCap() const { return m_cap; }
+    void setTextScale(double factor);
     // Scrolls the box so that the selected cell shows whole.
     void revealSelected();
     void revealCell(int index);

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chapter_grid_layout.h"
 
+#include "utils/text_scale.h"
+
 #include <cmath>
 
-ChapterGridLayout ChapterGridLayout::forWidth(double width)
+ChapterGridLayout ChapterGridLayout::forWidth(double width, double textScale)
 {
     ChapterGridLayout layout;
     width = std::max(0.0, width);
-    layout.columns = std::max(1, int(std::ceil(width / (kMaxCellWidth + kSpacing))));
+    const double maxCellWidth = TextScale::scaled(kMaxCellWidth, textScale);
+    layout.columns = std::max(1, int(std::ceil(width / (maxCellWidth + kSpacing))));
     layout.cellWidth = std::max(0.0, (width - kSpacing * (layout.columns - 1)) / layout.columns);
     layout.cellHeight = layout.cellWidth / kAspectRatio;
     return layout;

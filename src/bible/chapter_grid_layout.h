@@ -5,7 +5,8 @@
 
 // The chapter grid's geometry: cells at most 30 wide, 6 apart in both
 // directions, width to height 1.25, as many columns as needed to keep cells
-// within their maximum width.
+// within their maximum width. A text scale above 1 widens the cells' limit
+// with the numbers in them; the spacing and the shape stay.
 struct ChapterGridLayout
 {
     static constexpr double kMaxCellWidth = 30.0;
@@ -16,7 +17,7 @@ struct ChapterGridLayout
     double cellWidth = 0;
     double cellHeight = 0;
 
-    static ChapterGridLayout forWidth(double width);
+    static ChapterGridLayout forWidth(double width, double textScale = 1.0);
     int rows(int cells) const { return cells <= 0 ? 0 : (cells + columns - 1) / columns; }
     double height(int cells) const;
     QRectF cellRect(int index) const;

@@ -12,6 +12,7 @@
 #include "bible/verse_list_view.h"
 #include "shell/theme.h"
 #include "utils/debug_log.h"
+#include "utils/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 
 namespace {
 
+constexpr int kBookNamePixels = 15;
 
 bool isControlKey(const QKeyEvent *event)
 {
@@ -70,9 +72,8 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     column->setContentsMargins(6, 0, 6, 0);
     column->setSpacing(4);
     QFont nameFont = m_bookName->font();
-    nameFont.setPixelSize(15);
     nameFont.setBold(true);
-    m_bookName->setFont(nameFont);
+    m_bookName->setFont(TextScale::sized(nameFont, kBookNamePixels, 1.0));
     Theme::follow(m_bookName, [this] {
         QPalette namePalette = m_bookName->palette();
         namePalette.setColor(QPalette::WindowText, Theme::colors().secondaryText);
@@ -125,6 +126,14 @@ ReaderBody::ReaderBody(BibleHomePageState *state, QWidget *parent)
     connect(m_state, &BibleHomePageState::selectionChanged, this,
             [this] { m_verses->verseModel()->setSelected(m_state->selectedVerses()); });
     connect(m_state, &BibleHomePageState::fontSizeChanged, m_verses, &VerseListView::setFontSize);
+    // Book names and chapter numbers grow with the verse text.
+    TextScale::follow(this, [this](double factor) {
+        m_old->setTextScale(factor);
+        m_new->setTextScale(factor);
+        m_grid->setTextScale(factor);
+        m_bookName->setFont(TextScale::sized(m_bookName->font(), kBookNamePixels, factor));
+        Theme::setLabelText(m_bookName, m_bookName->text());
+    });
 }
 
 void ReaderBody::setScript(Script script)

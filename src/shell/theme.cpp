@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "theme.h"
 
+#include "utils/text_scale.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -35,9 +37,32 @@ QList<QPointer<QWidget>> &sheetRoots()
     return roots;
 }
 
+QString &currentSheet();
+
+// Puts the sheet as it now reads on the roots that wore the one before.
+void restyleRoots()
+{
+    QString &sheet = currentSheet();
+    const QString old = sheet;
+    sheet = styleSheet();
+    if (sheet == old)
+        return;
+    auto &roots = sheetRoots();
+    roots.removeAll(nullptr);
+    for (const QPointer<QWidget> &root : std::as_const(roots)) {
+        if (root->styleSheet() == old)
+            root->setStyleSheet(sheet);
+    }
+}
+
 QString &currentSheet()
 {
-    static QString sheet = styleSheet();
+    static QString sheet = [] {
+        // The sheet sizes the chips' text by the window's text scale.
+        QObject::connect(TextScale::Notifier::instance(), &TextScale::Notifier::changed, TextScale::Notifier::instance(),
+                         [] { restyleRoots(); });
+        return styleSheet();
+    }();
     return sheet;
 }
 
@@ -172,14 +197,7 @@ void setScheme(Scheme scheme)
         return;
     g_scheme = scheme;
     QApplication::setPalette(palette(scheme));
-    const QString old = currentSheet();
-    currentSheet() = styleSheet();
-    auto &roots = sheetRoots();
-    roots.removeAll(nullptr);
-    for (const QPointer<QWidget> &root : std::as_const(roots)) {
-        if (root->styleSheet() == old)
-            root->setStyleSheet(currentSheet());
-    }
+    restyleRoots();
     Q_EMIT Notifier::instance()->changed();
     for (QWidget *widget : QApplication::allWidgets())
         widget->update();
@@ -220,7 +238,7 @@ QPushButton#scriptOption:focus, QPushButton#themeOption:focus { border: 2px soli
 #searchBoxFrame { background: @BASE@; border-radius: 15px; }
 #searchBoxFrame QLineEdit { background: transparent; color: @TEXT@; }
 #searchMagnifier { border: none; background: transparent; }
-QPushButton#scopeChip { background: @BASE@; color: @MAIN@; border: 1px solid @MAIN@; border-radius: 11px; padding: 2px 6px; font-size: 12px; }
+QPushButton#scopeChip { background: @BASE@; color: @MAIN@; border: 1px solid @MAIN@; border-radius: @CHIP_RADIUS@px; padding: 2px 6px; font-size: @CHIP_TEXT@px; }
 QPushButton#scopeChip:checked { background: @MAIN@; color: @ON_MAIN@; }
 QPushButton#scopeChip:focus { border: 2px solid @FOCUS@; }
 
@@ -304,7 +322,9 @@ QPushButton#previousPage:focus, QPushButton#nextPage:focus { border: 2px solid @
         .replace(QLatin1String("@LOOP_OFF@"), c.loopOff.name())
         .replace(QLatin1String("@ON_DISABLED@"), c.onDisabled.name())
         .replace(QLatin1String("@DISABLED@"), c.disabled.name())
-        .replace(QLatin1String("@LINK_ON_DARK@"), c.linkOnDark.name());
+        .replace(QLatin1String("@LINK_ON_DARK@"), c.linkOnDark.name())
+        .replace(QLatin1String("@CHIP_RADIUS@"), QString::number(TextScale::pixels(11, TextScale::factor())))
+        .replace(QLatin1String("@CHIP_TEXT@"), QString::number(TextScale::pixels(12, TextScale::factor())));
 }
 
 QStringList fontFamilies()

@@ -2,6 +2,7 @@
 #include "catalogue_tile.h"
 
 #include "shell/theme.h"
+#include "utils/text_scale.h"
 #include "video/network_image_view.h"
 
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int kTitleGap = 4;
+constexpr int kTitlePixels = 16;
 constexpr int kSummaryGap = 2;
 
 // Line breaks and tabs in a title or summary read as spaces: each is shown
@@ -43,6 +45,11 @@ CatalogueTile::CatalogueTile(Style style, QWidget *parent)
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (style == Style::Search)
         m_cover->setBorder(Theme::colors().searchBorder, 1);
+    // The lines grow with the window's text scale; the cover gives them room.
+    connect(TextScale::Notifier::instance(), &TextScale::Notifier::changed, this, [this] {
+        m_cover->setGeometry(layoutParts().cover);
+        update();
+    });
 }
 
 void CatalogueTile::setItem(const NewVideoListModel &item, int index)
@@ -63,18 +70,22 @@ void CatalogueTile::setContent(const QString &img, const QString &title, const Q
 
 QFont CatalogueTile::titleFont() const
 {
-    QFont title = font();
-    if (m_style == Style::Catalogue) {
-        title.setPixelSize(16);
-        title.setWeight(QFont::Bold);
-    }
+    if (m_style == Style::Search)
+        return summaryFont();
+    QFont title = TextScale::sized(font(), kTitlePixels, TextScale::factor());
+    title.setWeight(QFont::Bold);
     return title;
+}
+
+QFont CatalogueTile::summaryFont() const
+{
+    return TextScale::grown(font(), TextScale::factor());
 }
 
 CatalogueTile::Parts CatalogueTile::layoutParts() const
 {
     const int titleHeight = QFontMetrics(titleFont()).height();
-    const int summaryHeight = m_style == Style::Catalogue ? QFontMetrics(font()).height() : 0;
+    const int summaryHeight = m_style == Style::Catalogue ? QFontMetrics(summaryFont()).height() : 0;
     const int lines = kTitleGap + titleHeight + (summaryHeight > 0 ? kSummaryGap + summaryHeight : 0);
 
     // The widest cover that fits the cell's width and leaves room for the
@@ -138,8 +149,9 @@ void CatalogueTile::paintEvent(QPaintEvent *)
     }
     if (m_style == Style::Search)
         return;
-    const QFontMetrics summaryMetrics(font());
-    painter.setFont(font());
+    const QFont summary = summaryFont();
+    const QFontMetrics summaryMetrics(summary);
+    painter.setFont(summary);
     painter.setPen(Theme::colors().summary);
     painter.drawText(parts.summary, Qt::AlignLeft | Qt::AlignVCenter,
                      summaryMetrics.elidedText(oneLine(m_summary), Qt::ElideRight, parts.summary.width()));

@@ -15,7 +15,8 @@ class NetworkImageView;
 // cut through. The search screen's variant frames
 // the cover in blue and shows only the title, in grey. An item without a
 // cover shows the image view's failure placeholder; one without a title or
-// summary shows an empty line, so every tile of a grid lines up.
+// summary shows an empty line, so every tile of a grid lines up. The lines'
+// text grows with the window's text scale (TextScale); the cell does not.
 class CatalogueTile : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     QRect titleRect() const;
     QRect summaryRect() const;
     NetworkImageView *cover() const { return m_cover; }
+    // The lines' fonts, at the window's text scale.
+    QFont titleFont() const;
+    QFont summaryFont() const;
 
 Q_SIGNALS:
     void clicked(int index);
@@ -60,7 +64,6 @@ private:
         QRect summary;
     };
     Parts layoutParts() const;
-    QFont titleFont() const;
 
     Style m_style;
     NetworkImageView *m_cover;

@@ -3,6 +3,7 @@
 
 #include "shell/theme.h"
 #include "video/grid_geometry.h"
+#include "utils/text_scale.h"
 
 #include <QPainter>
 #include <QKeyEvent>
@@ -43,7 +44,10 @@ void CategoryChip::paintEvent(QPaintEvent *)
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     painter.setPen(m_selected ? colors.onAccent : colors.onChip);
     const QRect inner = rect().adjusted(4, 2, -4, -2);
-    painter.drawText(inner, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
+    // The name grows with the window's text scale inside the chip's cell.
+    const QFont name = TextScale::grown(font(), TextScale::factor());
+    painter.setFont(name);
+    painter.drawText(inner, Qt::AlignCenter, QFontMetrics(name).elidedText(text(), Qt::ElideRight, inner.width()));
     if (hasFocus()) {
         painter.setPen(QPen(m_selected ? colors.focusRingOnAccent : colors.focusRing, 2));
         painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
@@ -61,6 +65,10 @@ CategoryChips::CategoryChips(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(TextScale::Notifier::instance(), &TextScale::Notifier::changed, this, [this] {
+        for (CategoryChip *chip : std::as_const(m_chips))
+            chip->update();
+    });
 }
 
 void CategoryChips::setCategories(const QList<SecondCategoryModel> &categories, qint64 selectedBid)

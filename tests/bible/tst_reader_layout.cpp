@@ -1,26 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's screen as it settles at the window sizes people use: the book
 // being read shows in its column, the chapter being read in its grid through
-// resizes, and the chapter numbers keep clear of their cells' borders.
+// resizes, and the chapter numbers keep clear of their cells' borders. The
+// text size grows the names, numbers and chips with the verses, and the
+// screen still shows whole at 600 × 500.
 
 #include "bible/book_column.h"
 #include "bible/chapter_grid.h"
 #include "bible/reader_settings_dialog.h"
 #include "bible/search_scope.h"
+#include "bible/search_results_view.h"
+#include "layout_check.h"
 #include "reader_fixture.h"
 #include "test_support.h"
+#include "utils/detached_task.h"
+#include "utils/text_scale.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
 #include <QToolButton>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <cmath>
 
 class TestReaderLayout : public QObject, ReaderFixture
 {
@@ -222,6 +232,70 @@ private Q_SLOTS:
         body()->oldTestament()->list()->setFocus(Qt::TabFocusReason);
         list->setFocus(Qt::MouseFocusReason);
         QVERIFY(!list->focusFrameShown());
+    }
+
+    // The text size grows the book names, the chapter numbers and the chips
+    // by the reader's size over its default, held to 1 … 1.25: the entries'
+    // height and the cells' width limit grow with them; the columns' width,
+    // the spacings and the cells' shape stay, and at the default size all is
+    // as it always was (entries 40 high, cells at most 30 wide). At the
+    // largest size nothing is cut off or laid over at 600 × 500: the body,
+    // the search drawer with its results and chips, the settings card.
+    void theTextSizeGrowsTheNamesAndTheScreenStillFits_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("12: the default look") << 12.0 << 1.0;
+        QTest::newRow("16: default") << 16.0 << 1.0;
+        QTest::newRow("18") << 18.0 << 1.125;
+        QTest::newRow("20: largest") << 20.0 << 1.25;
+    }
+
+    void theTextSizeGrowsTheNamesAndTheScreenStillFits()
+    {
+        QFETCH(double, size);
+        QFETCH(double, factor);
+        startApp(QSize(600, 500));
+        Async::detach(state()->goToChapter(52, 1)); // 帖撒罗尼迦前书, in the longer column
+        waitForChapter(52, 1);
+        state()->setFontSize(size);
+        QCOMPARE(TextScale::factor(), factor);
+        QCoreApplication::processEvents();
+
+        for (BookColumn *column : {body()->oldTestament(), body()->newTestament()}) {
+            QCOMPARE(column->width(), BookColumn::kWidth);
+            QCOMPARE(column->entryHeight(), qRound(40 * factor));
+            const QListView *list = column->list();
+            const QRect first = list->visualRect(list->model()->index(0, 0));
+            const QRect second = list->visualRect(list->model()->index(1, 0));
+            QCOMPARE(second.top() - first.top(), column->entryHeight() + 4);
+        }
+        QCOMPARE(body()->bookName()->font().pixelSize(), qRound(15 * factor));
+
+        ChapterGrid *grid = body()->chapterGrid();
+        const ChapterGridLayout cells = grid->layoutForWidth(grid->width());
+        const double width = grid->width();
+        QCOMPARE(cells.columns, std::max(1, int(std::ceil(width / (30 * factor + 6)))));
+        QCOMPARE(cells.cellWidth, (width - 6 * (cells.columns - 1)) / cells.columns);
+        QVERIFY(cells.cellWidth <= 30 * factor);
+        QCOMPARE(cells.cellHeight, cells.cellWidth / 1.25);
+
+        reader()->searchButton()->click();
+        drawer()->searchBox()->setText(QStringLiteral("耶稣"));
+        QTest::keyClick(drawer()->searchBox(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(drawer()->results()->model()->rowCount() > 100, 10000);
+        QPushButton *chip = drawer()->scopeChip(SearchScope::All);
+        QTRY_VERIFY(chip->isVisible());
+        QCOMPARE(QFontInfo(chip->font()).pixelSize(), qRound(12 * factor));
+        QVERIFY(chip->width() >= chip->sizeHint().width());
+        // (Once the drawer has slid in: on its way it stands part-way out.)
+        QStringList faults;
+        QTRY_VERIFY2((faults = LayoutCheck::faults(m_app.get())).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        drawer()->close();
+
+        reader()->settingsButton()->click();
+        QVERIFY(reader()->settingsDialog());
+        QTRY_VERIFY2((faults = LayoutCheck::faults(m_app.get())).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Enter presses 确定 wherever the focus is on the settings card; the rows
