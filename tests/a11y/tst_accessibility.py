@@ -54,6 +54,10 @@ def tab_until(s, predicate, limit=25, key="Tab"):
     for _ in range(limit):
         s.focus_events.clear()
         s.key(key, settle=0.1)
+        # On a busy machine the event comes late: pressing on before it has
+        # come would go past the control looked for.
+        if s.wait_for(lambda: s.focus_events, 2):
+            A.pump(0.1)
         if any(predicate(event[1]) for event in s.focus_events):
             return True
     return False
@@ -182,11 +186,14 @@ def search_drawer(s):
     results = s.wait_for(lambda: len(hits()) >= 3, 5)
     check(results, "results are listed by name")
     # The third result, opened with Space.
-    third = A.name(hits()[2]) if results else ""
+    second, third = (A.name(hits()[1]), A.name(hits()[2])) if results else ("", "")
     check(tab_until(s, lambda d: "搜索结果" in d or "list item '太" in d), "Tab reaches the results")
+    # One result at a time, as a listener would go.
     s.focus_events.clear()
-    s.key("Down", "Down", settle=0.3)
-    check(third and third in wait_focus(s, third[:6]), "↓↓ is on the third result (%s)" % focus_name(s)[:30])
+    s.key("Down", settle=0.2)
+    wait_focus(s, second[:6], timeout=5)
+    s.key("Down", settle=0.2)
+    check(third and third in wait_focus(s, third[:6], timeout=5), "↓↓ is on the third result (%s)" % focus_name(s)[:30])
     s.key("space", settle=0.8)
     check(s.wait_for(lambda: s.frame().description == "马太福音 第 1 章", 5),
           "Space opens the result's chapter (%s)" % s.frame().description)
