@@ -134,6 +134,8 @@ def main():
     only = sys.argv[5].split(",") if len(sys.argv) > 5 else list(SCREENS)
     # SURVEY_SHOTS=dark: screenshots only, at the window's own 600 x 500, in that theme.
     theme = os.environ.get("SURVEY_SHOTS")
+    # One accessibility bus for all the windows of the run.
+    A.Session.keep_bus = True
     for label in only:
         if theme:
             with A.Session(window, service, content, width=600, height=500, window_manager=False) as s:

@@ -222,6 +222,101 @@ def catalogue(s):
     s.key("Return", "Return", settle=2.0)
     pages = s.wait_for(lambda: A.find_all(s.frame(), lambda n: A.name(n) == "选集"), 15)
     check(pages and len(pages) == 1, "one detail screen opened (%d)" % len(pages or []))
+    player_keys(s)
+
+
+def toggle(s, text):
+    return A.find(s.frame(), lambda n: is_role(n, "check box", "toggle button") and A.name(n) == text)
+
+
+def checked(node):
+    return node is not None and A.has_state(node, A.pyatspi.STATE_CHECKED)
+
+
+def playlist_items(s):
+    entries = A.find(s.frame(), lambda n: is_role(n, "list") and A.name(n) == "播放列表")
+    return [c for c in A.children(entries) if is_role(c, "list item")]
+
+
+def player_keys(s):
+    """Play, pause, the loop mode, item 3 from the playlist, then back to the reader."""
+    frame = s.frame()
+    for role_name, text in (("slider", "播放进度"), ("slider", "音量大小"), ("push button", "返回"),
+                            ("push button", "下一个"), ("check box", "画面")):
+        check(A.find(frame, lambda n: is_role(n, role_name) and A.name(n) == text), "the detail screen has %s" % text)
+    unnamed = unnamed_controls(frame)
+    check(not unnamed, "detail screen: unnamed controls %s" % unnamed)
+    # The item plays as it opens: the toggle is pressed.
+    check(tab_until(s, lambda d: "'播放'" in d), "Tab reaches 播放")
+    check(s.wait_for(lambda: checked(toggle(s, "播放")), 10), "播放 is pressed while the item plays")
+    s.key("space", settle=0.5)
+    check(s.wait_for(lambda: not checked(toggle(s, "播放")), 5), "Space on 播放 pauses: no longer pressed")
+    s.key("Return", settle=0.5)
+    check(s.wait_for(lambda: checked(toggle(s, "播放")), 5), "Enter on 播放 plays again: pressed")
+    # The playlist from 选集, with the focus on the entry being played.
+    check(tab_until(s, lambda d: "'选集'" in d, key="shift+Tab"), "Shift+Tab reaches 选集")
+    s.focus_events.clear()
+    s.key("Return", settle=0.8)
+    heard = wait_focus(s, "第31讲")
+    check("list item" in heard and "第31讲" in heard, "the drawer opens on the entry being played (%s)" % heard)
+    items = playlist_items(s)
+    check(len(items) == 30 and A.has_state(items[0], A.pyatspi.STATE_SELECTED)
+          and sum(A.has_state(i, A.pyatspi.STATE_SELECTED) for i in items) == 1,
+          "30 entries named by title, the one playing selected (%s)" % [A.name(i)[:12] for i in items[:2]])
+    drawer = A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "选集")
+    check(drawer is not None, "the playlist drawer is a dialog named 选集")
+    unnamed = unnamed_controls(s.frame())
+    check(not unnamed, "playlist drawer: unnamed controls %s" % unnamed)
+    # The loop switch: 无循环, then 循环播放 (checked).
+    s.focus_events.clear()
+    s.key("shift+Tab", settle=0.3)
+    check("无循环" in wait_focus(s, "无循环"), "Shift+Tab reaches the loop switch (%s)" % focus_name(s))
+    check(not checked(toggle(s, "无循环")), "无循环 is not checked")
+    s.key("space", settle=0.5)
+    switch = s.wait_for(lambda: toggle(s, "循环播放"), 3)
+    check(checked(switch), "Space switches to 循环播放, checked")
+    # Back in the list, item 3 picked with Enter.
+    s.focus_events.clear()
+    s.key("Tab", settle=0.3)
+    check("第31讲" in wait_focus(s, "第31讲"), "Tab goes back to the list (%s)" % focus_name(s))
+    s.focus_events.clear()
+    s.key("Down", "Down", settle=0.3)
+    check("第33讲" in wait_focus(s, "第33讲"), "↓↓ is on item 3 (%s)" % focus_name(s))
+    s.key("Return", settle=1.0)
+    def playing_item():
+        selected = [A.name(i) for i in playlist_items(s) if A.has_state(i, A.pyatspi.STATE_SELECTED)]
+        return selected[0] if len(selected) == 1 else None
+    check("第33讲" in (s.wait_for(lambda: "第33讲" in (playing_item() or "") and playing_item(), 10) or ""),
+          "Enter plays item 3 (%s)" % playing_item())
+    check(s.wait_for(lambda: A.find(s.frame(), lambda n: is_role(n, "label") and "第33讲" in A.name(n)), 5),
+          "the title bar names item 3")
+    check(s.wait_for(lambda: checked(toggle(s, "播放")), 10), "item 3 plays: 播放 is pressed")
+    check("第33讲" in focus_name(s), "the focus stays on the entry picked (%s)" % focus_name(s))
+    # Tab stays in the drawer; Escape closes it and the focus is back on 选集.
+    s.focus_events.clear()
+    s.key("Tab", "Tab", "Tab", settle=0.3)
+    outside = [e for e in s.focus_events if "讲" not in e[1] and "循环" not in e[1]]
+    check(not outside, "Tab stays in the drawer (%s)" % outside[:2])
+    s.focus_events.clear()
+    s.key("Escape", settle=0.8)
+    check("'选集'" in wait_focus(s, "'选集'"), "Escape closes the drawer, the focus back on 选集 (%s)" % focus_name(s))
+    # Escape leaves the screen (the focus back on the tile), 返回 the
+    # catalogue; → turns the reader's chapter.
+    s.focus_events.clear()
+    s.key("Escape", settle=1.0)
+    check(s.wait_for(lambda: not A.find(s.frame(), lambda n: A.name(n) == "选集"), 5), "Escape leaves the detail screen")
+    check("第31讲" in wait_focus(s, "第31讲"), "the focus is back on the tile (%s)" % focus_name(s))
+    check(tab_until(s, lambda d: "'返回'" in d, key="shift+Tab"), "Shift+Tab reaches the catalogue's 返回")
+    s.focus_events.clear()
+    s.key("space", settle=1.0)
+    wait_reader(s)
+    check(s.frame().description == "创世记 第 1 章", "back in the reader at 创世记 1 (%s)" % s.frame().description)
+    check("视频中心" in wait_focus(s, "视频中心"), "the focus is back on 视频中心 (%s)" % focus_name(s))
+    # On the bar the arrows move between its buttons: the chapter turns from the text.
+    check(tab_until(s, lambda d: "list '经文'" in d or "节，" in d), "Tab reaches the verses")
+    s.key("Right", settle=0.8)
+    check(s.wait_for(lambda: s.frame().description == "创世记 第 2 章", 5),
+          "→ turns the chapter (%s)" % s.frame().description)
 
 
 TASKS = [reader_tree_then_select_and_copy, psalm_150_verse_6, settings_card, search_drawer, catalogue]
@@ -246,7 +341,11 @@ def main():
     window, service, content = sys.argv[1:4]
     A.Session.keep_bus = True
     started = time.monotonic()
+    # PELMORA_A11Y_TASKS=catalogue,search_drawer runs only those.
+    only = [t for t in os.environ.get("PELMORA_A11Y_TASKS", "").split(",") if t]
     for task in TASKS:
+        if only and task.__name__ not in only:
+            continue
         print("--", task.__name__, flush=True)
         try:
             with A.Session(window, service, content) as s:
