@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -35,6 +36,24 @@ QIcon colorDot(const QColor &color)
     painter.drawEllipse(QRectF(3, 3, 18, 18));
     return QIcon(pixmap);
 }
+
+// Rows tall enough for their two lines as they are painted: the Chinese
+// face's lines are taller than those of the list's own font, which the
+// toolkit measures by, and a row measured short shows its first line alone,
+// cut off with an ellipsis.
+class TwoLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics chinese(Theme::withFace(option.font, Theme::Face::Chinese));
+        size.setHeight(qMax(size.height(), 2 * chinese.lineSpacing() + 6));
+        return size;
+    }
+};
 
 } // namespace
 
@@ -146,6 +165,7 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
     m_list->setWordWrap(false);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setIconSize(QSize(16, 16));
+    m_list->setItemDelegate(new TwoLineDelegate(m_list));
     m_list->setSpacing(2);
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
