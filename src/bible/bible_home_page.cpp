@@ -366,7 +366,18 @@ void BibleHomePage::clickVerse(const QString &reference)
 
 void BibleHomePage::writeToClipboard(const QString &verses)
 {
-    const QString copy = withParallel(verses);
+    Async::detach(writeWithParallel(++m_copyGeneration, verses));
+}
+
+QCoro::Task<> BibleHomePage::writeWithParallel(quint64 generation, QString verses)
+{
+    // With every second text at hand this ends before it returns; a verse
+    // kept from another chapter has its second text read first. The last
+    // copy asked for wins.
+    QPointer<BibleHomePage> self(this);
+    const QString copy = co_await m_parallel->withSecondText(verses, m_state->script(), m_state->shortNames());
+    if (!self || generation != m_copyGeneration || copy.isEmpty())
+        co_return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(copy);
     // The line and the toast follow once the clipboard holds the text.

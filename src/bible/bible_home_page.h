@@ -119,6 +119,7 @@ private:
     // The window's texts in the state's script.
     void showScript();
     void writeToClipboard(const QString &copy);
+    QCoro::Task<> writeWithParallel(quint64 generation, QString verses);
     // Keeps the shown chapter and the verse at the top of the list for the next start.
     void rememberPosition();
     // After a chapter shows: the start's verse to the top, and a new chapter kept.
@@ -135,14 +136,13 @@ private:
     // The parallel column of the shown chapter: asked for, or shown.
     void loadParallel();
     void showParallel();
-    // The copied text with each verse of the shown chapter followed by its
-    // parallel text and that text's reference.
-    QString withParallel(const QString &copy) const;
     // The settings card's options for the parallel column, once the
     // installed Bibles are listed.
     void fillParallelOptions(ReaderSettingsDialog *dialog);
 
     QString m_title;
+    // Copies asked for; the last one wins.
+    quint64 m_copyGeneration = 0;
     BibleHomePageState *m_state;
     QStackedWidget *m_bodyStack;
     QVBoxLayout *m_bodyColumn;

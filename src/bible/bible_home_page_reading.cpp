@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading aloud and the parallel column on the reader screen: the 朗读
-// button's start point and look, and the second text beside the chapter and
-// in what is copied.
+// button's start point and look, and the second text beside the chapter.
 
 #include "bible_home_page.h"
 
@@ -51,6 +50,10 @@ void BibleHomePage::loadParallel()
         return;
     }
     m_parallel->load(m_state->shownVolumeSN(), m_state->shownChapterSN(), m_state->script());
+    // Read while the chapter's own rows were on their way (it was asked for
+    // as their load began): the rows take it now.
+    if (m_parallel->holds(m_state->shownVolumeSN(), m_state->shownChapterSN(), m_state->script()))
+        showParallel();
 }
 
 void BibleHomePage::showParallel()
@@ -58,8 +61,7 @@ void BibleHomePage::showParallel()
     if (!m_body)
         return;
     VerseListView *verses = m_body->verseList();
-    const bool shown = !m_parallel->choice().isNone() && m_parallel->volume() == m_state->shownVolumeSN()
-                       && m_parallel->chapter() == m_state->shownChapterSN();
+    const bool shown = m_parallel->holds(m_state->shownVolumeSN(), m_state->shownChapterSN(), m_state->script());
     if (!shown && !verses->verseModel()->secondShown())
         return;
     // The rows grow or shrink: the verse at the top stays there.
@@ -70,26 +72,6 @@ void BibleHomePage::showParallel()
     verses->doItemsLayout();
     if (top > 1)
         verses->showVerseAtTop(top);
-}
-
-QString BibleHomePage::withParallel(const QString &copy) const
-{
-    if (m_parallel->choice().isNone() || m_parallel->volume() != m_state->shownVolumeSN()
-        || m_parallel->chapter() != m_state->shownChapterSN())
-        return copy;
-    const QString prefix = QStringLiteral("【") + m_state->shortNameOf(m_state->shownVolumeSN())
-                           + QString::number(m_state->shownChapterSN()) + QLatin1Char(':');
-    QString out;
-    for (const QString &line : copy.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        out += line + QLatin1Char('\n');
-        if (!line.startsWith(prefix))
-            continue;
-        const qint64 verse = VerseSelection::verseNumberOf(line);
-        const QString second = m_parallel->verseText(verse);
-        if (!second.isEmpty())
-            out += m_parallel->reference(verse) + second + QLatin1Char('\n');
-    }
-    return out;
 }
 
 void BibleHomePage::showReadAloudState()

@@ -3,6 +3,7 @@
 
 #include "bible/bible_database.h"
 #include "bible/reader_preferences.h"
+#include "bible/verse_selection.h"
 #include "texts/parallel_texts.h"
 #include "utils/debug_log.h"
 #include "utils/detached_task.h"
@@ -132,23 +133,23 @@ void ParallelColumn::load(qint64 volume, qint64 chapter, Script shown)
     Async::detach(loadNow(++m_generation, m_choice, volume, chapter, shown));
 }
 
-QCoro::Task<> ParallelColumn::loadNow(quint64 generation, ParallelChoice choice, qint64 volume, qint64 chapter,
-                                      Script shown)
+QCoro::Task<ParallelColumn::SecondChapter> ParallelColumn::read(ParallelChoice choice, qint64 volume, qint64 chapter,
+                                                               Script shown)
 {
     QPointer<ParallelColumn> self(this);
-    QStringList verses;
-    QString bookName;
-    bool latin = false;
+    SecondChapter second;
+    second.choice = choice;
+    second.shown = shown;
+    second.volume = volume;
+    second.chapter = chapter;
     if (choice.kind == ParallelChoice::Kind::OtherScript) {
-        // The other script's shipped text, read where it lies: only read.
+        // The other script's shipped text, read where it lies: only second.
         const Script other = ScriptChoice::other(shown);
         QList<BibleDatabase::Statement> statements;
         statements.append(BibleDatabase::Statement{BibleDatabase::verseSql(volume, chapter), QVariantList()});
         statements.append(BibleDatabase::Statement{BibleDatabase::bookListSql(), QVariantList()});
         const BibleDatabase::Outcome outcome
             = co_await BibleDatabase::run(BibleDatabase::fileInUse(BibleDatabase::assetPath(other)), statements);
-        if (!self)
-            co_return;
         if (!outcome.openError.isEmpty() || outcome.results.size() < 2) {
             DebugLog::line(QStringLiteral("parallel text: ") + outcome.openError);
         } else {
@@ -156,44 +157,84 @@ QCoro::Task<> ParallelColumn::loadNow(quint64 generation, ParallelChoice choice,
                 const qint64 verse = row.value(QStringLiteral("VerseSN")).toLongLong();
                 if (verse < 1 || verse > 500)
                     continue;
-                while (verses.size() < verse)
-                    verses.append(QString());
-                verses[verse - 1] = row.value(QStringLiteral("Lection")).toString();
+                while (second.verses.size() < verse)
+                    second.verses.append(QString());
+                second.verses[verse - 1] = row.value(QStringLiteral("Lection")).toString();
             }
             const RowList &books = outcome.results.at(1).rows;
             if (volume >= 1 && volume <= books.size())
-                bookName = books.at(volume - 1).value(QStringLiteral("ShortName")).toString();
+                second.bookName = books.at(volume - 1).value(QStringLiteral("ShortName")).toString();
         }
     } else if (choice.kind == ParallelChoice::Kind::Module) {
-        const ParallelChapter read = co_await texts().chapter(choice.module, int(volume), int(chapter));
+        const ParallelChapter chapterRead = co_await texts().chapter(choice.module, int(volume), int(chapter));
         if (!self)
-            co_return;
-        verses = read.verses;
-        bookName = read.bookName;
-        latin = true;
+            co_return second;
+        second.verses = chapterRead.verses;
+        second.bookName = chapterRead.bookName;
+        second.latin = true;
         for (const BibleTextModule &module : m_modules) {
             if (module.name == choice.module)
-                latin = !module.language.startsWith(QLatin1String("zh"));
+                second.latin = !module.language.startsWith(QLatin1String("zh"));
         }
     }
-    if (generation != m_generation)
-        co_return; // a newer load was asked for
-    m_volume = volume;
-    m_chapter = chapter;
-    m_verses = verses;
-    m_bookName = bookName;
-    m_latin = latin;
+    co_return second;
+}
+
+QCoro::Task<> ParallelColumn::loadNow(quint64 generation, ParallelChoice choice, qint64 volume, qint64 chapter,
+                                      Script shown)
+{
+    QPointer<ParallelColumn> self(this);
+    SecondChapter loaded = co_await read(choice, volume, chapter, shown);
+    if (!self || generation != m_generation)
+        co_return; // gone, or a newer load was asked for
+    m_loaded = std::move(loaded);
     Q_EMIT chapterLoaded();
 }
 
-QString ParallelColumn::verseText(qint64 verse) const
+QString ParallelColumn::SecondChapter::verseText(qint64 verse) const
 {
-    return verse >= 1 && verse <= m_verses.size() ? m_verses.at(verse - 1) : QString();
+    return verse >= 1 && verse <= verses.size() ? verses.at(verse - 1) : QString();
 }
 
-QString ParallelColumn::reference(qint64 verse) const
+QString ParallelColumn::SecondChapter::reference(qint64 verse) const
 {
-    const QString separator = m_latin ? QStringLiteral(" ") : QString();
-    return QStringLiteral("【") + m_bookName + separator + QString::number(m_chapter) + QLatin1Char(':')
+    const QString separator = latin ? QStringLiteral(" ") : QString();
+    return QStringLiteral("【") + bookName + separator + QString::number(chapter) + QLatin1Char(':')
            + QString::number(verse) + QStringLiteral("】");
+}
+
+
+QCoro::Task<QString> ParallelColumn::withSecondText(QString copy, Script shown, QStringList shortNames)
+{
+    if (m_choice.isNone())
+        co_return copy;
+    QPointer<ParallelColumn> self(this);
+    const ParallelChoice choice = m_choice;
+    // The chapter shown beside the text is at hand; a verse kept selected
+    // from another chapter has its chapter read (on a worker), once.
+    QList<SecondChapter> chapters;
+    if (m_loaded.choice == choice && m_loaded.shown == shown && m_loaded.volume > 0)
+        chapters.append(m_loaded);
+    QString out;
+    for (const QString &line : copy.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        out += line + QLatin1Char('\n');
+        const VerseSelection::Place place = VerseSelection::placeOf(line, shortNames);
+        if (place.book < 0 || place.chapter < 1 || place.verse < 1)
+            continue;
+        const qint64 volume = place.book + 1;
+        auto found = std::find_if(chapters.cbegin(), chapters.cend(), [&](const SecondChapter &c) {
+            return c.volume == volume && c.chapter == place.chapter;
+        });
+        if (found == chapters.cend()) {
+            SecondChapter other = co_await read(choice, volume, place.chapter, shown);
+            if (!self)
+                co_return QString();
+            chapters.append(std::move(other));
+            found = chapters.cend() - 1;
+        }
+        const QString second = found->verseText(place.verse);
+        if (!second.isEmpty())
+            out += found->reference(place.verse) + second + QLatin1Char('\n');
+    }
+    co_return out;
 }

@@ -61,7 +61,7 @@ public:
     // What the second text's size adds to the verse text's: the step, and
     // one pixel less for a Latin text, whose letters look larger than
     // Chinese characters of the same size.
-    double sizeOffset() const { return m_sizeStep - (m_latin ? 1 : 0); }
+    double sizeOffset() const { return m_sizeStep - (m_loaded.latin ? 1 : 0); }
 
     // The installed Bible modules (made on first use).
     QFuture<QList<BibleTextModule>> modules();
@@ -74,17 +74,30 @@ public:
     // follows (also when the choice is none: then no verses).
     void load(qint64 volume, qint64 chapter, Script shown);
 
-    qint64 volume() const { return m_volume; }
-    qint64 chapter() const { return m_chapter; }
+    // Whether the second text of that chapter, shown in that script, is
+    // loaded for the current choice.
+    bool holds(qint64 volume, qint64 chapter, Script shown) const
+    {
+        return !m_choice.isNone() && m_loaded.choice == m_choice && m_loaded.shown == shown
+               && m_loaded.volume == volume && m_loaded.chapter == chapter;
+    }
+    qint64 volume() const { return m_loaded.volume; }
+    qint64 chapter() const { return m_loaded.chapter; }
     // Entry i is verse i + 1; empty where there is no counterpart.
-    const QStringList &verses() const { return m_verses; }
-    QString verseText(qint64 verse) const;
-    // The second text's reference for a verse, as the copied text gives it:
-    // "【約3:16】" for the other script, "【John 3:16】" for a module.
-    QString reference(qint64 verse) const;
+    const QStringList &verses() const { return m_loaded.verses; }
+    QString verseText(qint64 verse) const { return m_loaded.verseText(verse); }
+    // The second text's reference for a verse of the chapter loaded, as the
+    // copied text gives it: "【約3:16】" for the other script, "【John 3:16】"
+    // for a module.
+    QString reference(qint64 verse) const { return m_loaded.reference(verse); }
+    // The copied text (a verse reference string on each line) with each
+    // verse followed by its second text and that text's reference. Verses of
+    // chapters other than the one loaded (a selection kept across chapters)
+    // have theirs read first; without any to read, it ends at once.
+    QCoro::Task<QString> withSecondText(QString copy, Script shown, QStringList shortNames);
     // Whether the second text is in a Latin script (read with an English
     // voice, laid out as a Western text).
-    bool isLatin() const { return m_latin; }
+    bool isLatin() const { return m_loaded.latin; }
 
 Q_SIGNALS:
     void choiceChanged();
@@ -92,6 +105,20 @@ Q_SIGNALS:
     void chapterLoaded();
 
 private:
+    // A chapter's second text, as read.
+    struct SecondChapter
+    {
+        ParallelChoice choice;
+        Script shown = ScriptChoice::kDefault;
+        qint64 volume = 0;
+        qint64 chapter = 0;
+        QStringList verses; // entry i is verse i + 1
+        QString bookName;
+        bool latin = false;
+        QString verseText(qint64 verse) const;
+        QString reference(qint64 verse) const;
+    };
+    QCoro::Task<SecondChapter> read(ParallelChoice choice, qint64 volume, qint64 chapter, Script shown);
     QCoro::Task<> loadNow(quint64 generation, ParallelChoice choice, qint64 volume, qint64 chapter, Script shown);
     ParallelTexts &texts();
 
@@ -108,10 +135,7 @@ private:
     ParallelChoice m_choice;
     QList<BibleTextModule> m_modules;
     quint64 m_generation = 0;
-    qint64 m_volume = 0;
-    qint64 m_chapter = 0;
-    QStringList m_verses;
-    QString m_bookName;
-    bool m_latin = false;
+    // The chapter loaded, with the choice it was read for.
+    SecondChapter m_loaded;
     int m_sizeStep = 0;
 };

@@ -126,6 +126,58 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(verses()->verseModel()->secondShown(), 20000);
     }
 
+    // A selection kept across chapters copies both texts of every verse:
+    // the chapter left has its second text read again for the copy.
+    void copiedAcrossChapters_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("reference316");
+        QTest::addColumn<QString>("text316");
+        QTest::addColumn<QString>("reference41");
+        QTest::newRow("other script") << QString() << QStringLiteral("【約3:16】") << QStringLiteral("神愛世人")
+                                      << QStringLiteral("【約4:1】");
+        QTest::newRow("WEB") << QStringLiteral("engWEB2015eb") << QStringLiteral("【John 3:16】")
+                             << QStringLiteral("For God so loved the world") << QStringLiteral("【John 4:1】");
+    }
+    void copiedAcrossChapters()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, reference316);
+        QFETCH(QString, text316);
+        QFETCH(QString, reference41);
+        openApp(QSize(1280, 800));
+        reader()->selectBook(42); // John
+        waitForChapter(43, 1);
+        reader()->selectChapter(3);
+        waitForChapter(43, 3);
+        choose(module.isEmpty() ? ParallelChoice{ParallelChoice::Kind::OtherScript, {}}
+                                : ParallelChoice{ParallelChoice::Kind::Module, module});
+        QTRY_VERIFY(verses()->verseModel()->secondShown());
+        state()->setMultiSelectMode(true);
+        clickVerse(15);
+        reader()->selectChapter(4);
+        waitForChapter(43, 4);
+        // The new chapter's second text shows, also when it was read before
+        // the chapter's own rows arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(column()->chapter() == 4 && verses()->verseModel()->secondShown(), 20000);
+        const QString second41 = column()->verseText(1);
+        QVERIFY(!second41.isEmpty());
+        QGuiApplication::clipboard()->clear();
+        state()->setMultiSelectMode(true);
+        clickVerse(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->text().isEmpty(), 20000);
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("【约3:16】")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).startsWith(reference316) && lines.at(1).contains(text316), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).startsWith(QStringLiteral("【约4:1】")), qPrintable(lines.at(2)));
+        QCOMPARE(lines.at(3), reference41 + second41);
+        // Ctrl+C copies the same.
+        QGuiApplication::clipboard()->clear();
+        reader()->copySelection();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines, 20000);
+    }
+
     // With a module beside the text, the drawer's toggle searches it too,
     // with SWORD's own search; a hit takes the reader to its chapter.
     void searchesTheModuleToo()
