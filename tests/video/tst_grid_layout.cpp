@@ -2,11 +2,14 @@
 // The tile grids of the catalogue and of the search, offscreen at the window
 // sizes people use: the grid settles (its scroll bar does not come and go for
 // ever), tiles and their covers are made only as their rows come near the
-// view.
+// view. The tiles' lines and the chips' names grow with the window's text
+// scale inside cells that keep their size.
 
 #include "catalogue_fixture.h"
 #include "fake_player.h"
+#include "layout_check.h"
 #include "test_support.h"
+#include "utils/text_scale.h"
 
 #include "shell/loading_overlay.h"
 #include "shell/page_stack.h"
@@ -25,6 +28,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -240,6 +244,78 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->value(), 0);
         QCoreApplication::processEvents();
         check(0, lastInView + 1, true);
+    }
+
+    // The tiles' titles and summaries (catalogue and search) and the chips'
+    // names grow with the window's text scale, also on a screen already
+    // shown; the cells keep their size, the cover gives the lines room, and
+    // every line stays whole inside its tile, below the cover.
+    void tileLinesAndChipsGrowWithTheTextScale_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<double>("readerSize");
+        QTest::newRow("600×500, default") << QSize(600, 500) << 16.0;
+        QTest::newRow("600×500, largest") << QSize(600, 500) << 20.0;
+        QTest::newRow("1600×1000, largest") << QSize(1600, 1000) << 20.0;
+    }
+
+    void tileLinesAndChipsGrowWithTheTextScale()
+    {
+        QFETCH(QSize, window);
+        QFETCH(double, readerSize);
+        const auto restore = qScopeGuard([] { TextScale::setReaderSize(TextScale::kDefaultReaderSize); });
+        const double factor = TextScale::factorFor(readerSize);
+        m_stack->resize(window);
+        m_count = 30;
+        VideoHome *home = openHome();
+        QTRY_COMPARE(home->grid()->count(), 30);
+        QTRY_COMPARE(home->categoryChips()->count(), 3);
+        const QSize cell = home->grid()->geometry().cell;
+        TextScale::setReaderSize(readerSize);
+        QCoreApplication::processEvents();
+        QCOMPARE(home->grid()->geometry().cell, cell);
+
+        const auto checkTile = [factor](CatalogueTile *tile, bool summary) {
+            const QFont base = tile->font();
+            if (factor == 1.0)
+                QCOMPARE(tile->summaryFont(), base);
+            else
+                QVERIFY(QFontInfo(tile->summaryFont()).pixelSize() > QFontInfo(base).pixelSize());
+            if (summary)
+                QCOMPARE(tile->titleFont().pixelSize(), qRound(16 * factor));
+            const QRect title = tile->titleRect();
+            QVERIFY(title.height() >= QFontMetrics(tile->titleFont()).height());
+            QVERIFY(title.top() >= tile->coverRect().bottom());
+            QVERIFY(tile->rect().contains(title));
+            if (summary) {
+                const QRect line = tile->summaryRect();
+                QVERIFY(line.height() >= QFontMetrics(tile->summaryFont()).height());
+                QVERIFY(line.top() > title.bottom());
+                QVERIFY(tile->rect().contains(line));
+            }
+        };
+        for (int i = 0; i < 30; ++i) {
+            if (CatalogueTile *tile = home->grid()->tileAt(i))
+                checkTile(tile, true);
+        }
+        CategoryChips *chips = home->categoryChips();
+        for (int i = 0; i < chips->count(); ++i) {
+            QWidget *chip = chips->chipAt(i);
+            QVERIFY(QFontMetrics(TextScale::grown(chip->font(), factor)).height() <= chip->height() - 4);
+        }
+        // (Once the page has slid in.)
+        QStringList faults;
+        QTRY_VERIFY2((faults = LayoutCheck::faults(m_stack.get())).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        VideoSearchPage *search = openSearch();
+        search->state()->search(QStringLiteral("圣诗"));
+        QTRY_COMPARE(search->grid()->count(), 30);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 30; ++i) {
+            if (CatalogueTile *tile = search->grid()->tileAt(i))
+                checkTile(tile, false);
+        }
+        QTRY_VERIFY2((faults = LayoutCheck::faults(m_stack.get())).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // The chip row takes the height its rows need at every width, after the
