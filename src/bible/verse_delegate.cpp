@@ -195,37 +195,47 @@ void VerseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     const auto &item = static_cast<const VerseListModel *>(index.model())->item(index.row());
     const QRectF band(option.rect.left(), y, option.rect.width(), blockHeight(c));
-    // The reader's colour lies under the text (and under the marked wash).
+    // The reader's colour lies under the text.
     const QRectF highlighted = band.adjusted(kSidePadding / 2.0, 0, -kSidePadding / 2.0, 0);
     if (item.highlight >= 0)
         painter->fillRect(highlighted, Theme::colors().highlight[item.highlight]);
+    // On a highlight the marked wash, the reading tint and the hover shade
+    // become frames and a bar round it instead of washes over it: the text
+    // keeps the contrast its highlight gives it.
+    const bool onHighlight = item.highlight >= 0;
+    auto frame = [&](QColor color, double inset) {
+        color.setAlpha(255);
+        painter->save();
+        painter->setPen(QPen(color, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(highlighted.adjusted(inset, inset, -inset, -inset));
+        painter->restore();
+    };
+    const QColor accent = Theme::colors().accent;
     if (isMarked(index)) {
         // A soft wash of the accent under the text, readable in every scheme.
-        QColor wash = Theme::colors().accent;
-        wash.setAlpha(56);
-        painter->fillRect(band, wash);
+        if (onHighlight) {
+            frame(accent, 1);
+        } else {
+            QColor wash = accent;
+            wash.setAlpha(56);
+            painter->fillRect(band, wash);
+        }
     }
-    if (static_cast<const VerseListModel *>(index.model())->item(index.row()).reading) {
+    if (item.reading) {
         // The verse being read aloud: a tint and a bar in the accent.
-        const QColor accent = Theme::colors().accent;
-        QColor tint = accent;
-        tint.setAlpha(56);
-        const QRectF row(option.rect.left(), y, option.rect.width(), blockHeight(c));
-        painter->fillRect(row, tint);
-        painter->fillRect(QRectF(row.left() + 2, row.top(), 5, row.height()), accent);
+        if (!onHighlight) {
+            QColor tint = accent;
+            tint.setAlpha(56);
+            painter->fillRect(band, tint);
+        }
+        painter->fillRect(QRectF(band.left() + 2, band.top(), 5, band.height()), accent);
     }
-    if (index.row() == m_hoveredRow && item.highlight >= 0) {
-        // On a highlight the shade is a frame round it, not a wash over it:
-        // the text keeps the contrast its highlight gives it.
-        QColor frame = Theme::colors().hoverBand;
-        frame.setAlpha(255);
-        painter->save();
-        painter->setPen(QPen(frame, 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(highlighted.adjusted(1, 1, -1, -1));
-        painter->restore();
-    } else if (index.row() == m_hoveredRow) {
-        painter->fillRect(band, Theme::colors().hoverBand);
+    if (index.row() == m_hoveredRow) {
+        if (onHighlight)
+            frame(Theme::colors().hoverBand, isMarked(index) ? 3 : 1);
+        else
+            painter->fillRect(band, Theme::colors().hoverBand);
     }
     // A bookmark: a ribbon in the left margin.
     if (item.bookmarked)

@@ -100,6 +100,14 @@ private Q_SLOTS:
         const QImage hovered = verses()->viewport()->grab().toImage();
         QVERIFY(pixelsOf(hovered, Theme::colors().highlight[1]) > 500);
         QVERIFY(pixelsOf(hovered, Theme::colors().selectedOnHighlight[1]) > 20);
+        // So do the marks of a verse gone to and of the verse read aloud.
+        verses()->markVerses(2, 2);
+        verses()->setReadingVerse(2);
+        const QImage framed = verses()->viewport()->grab().toImage();
+        QVERIFY(pixelsOf(framed, Theme::colors().highlight[1]) > 500);
+        QVERIFY(pixelsOf(framed, Theme::colors().selectedOnHighlight[1]) > 20);
+        verses()->markVerses(0, 0);
+        verses()->setReadingVerse(0);
 
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(study()->bar()->copyButton(), Qt::LeftButton);
