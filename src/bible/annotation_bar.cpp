@@ -91,7 +91,6 @@ void AnnotationBar::setScript(Script script)
         m_colors[i]->setToolTip(name);
         m_colors[i]->setAccessibleName(name);
     }
-    adjustSize();
 }
 
 void AnnotationBar::showState(bool bookmarked, HighlightColor color)
