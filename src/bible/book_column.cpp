@@ -12,7 +12,7 @@
 
 namespace {
 // An entry's box and its two lines at the default text size; they grow with
-// the window's text scale, the spacing and the column's width do not.
+// the window's text scale (as does the column's width), the spacing does not.
 constexpr int kEntryHeight = 40;
 constexpr int kEntrySpacing = 4;
 constexpr int kShortNameTop = 2;
@@ -229,6 +229,8 @@ void BookColumn::setTextScale(double factor)
     if (factor == m_delegate->factor)
         return;
     m_delegate->factor = factor;
+    // Wider in step with the names, so that the same full names fit whole.
+    setFixedWidth(TextScale::pixels(kWidth, factor));
     m_heading->setFont(TextScale::sized(m_heading->font(), kHeadingPixels, factor));
     Theme::setLabelText(m_heading, m_heading->text()); // the face for the text, at the new size
     // Every entry takes the new height (the list holds one size for all).

@@ -29,8 +29,8 @@ public:
     void setHeading(const QString &heading);
     QString heading() const;
     QListView *list() const { return m_list; }
-    // The names and the entries' height follow the window's text scale; the
-    // column's width stays.
+    // The names, the entries' height and the column's width (kWidth at the
+    // default size) follow the window's text scale.
     void setTextScale(double factor);
     // An entry's box, without the space below it.
     int entryHeight() const;

@@ -235,10 +235,11 @@ private Q_SLOTS:
     }
 
     // The text size grows the book names, the chapter numbers and the chips
-    // by the reader's size over its default, held to 1 … 1.25: the entries'
-    // height and the cells' width limit grow with them; the columns' width,
+    // by the reader's size over its default, held to 1 … 1.25: the columns'
+    // width, the entries' height and the cells' width limit grow with them;
     // the spacings and the cells' shape stay, and at the default size all is
-    // as it always was (entries 40 high, cells at most 30 wide). At the
+    // as it always was (columns 60 wide, entries 40 high, cells at most 30
+    // wide). At the
     // largest size nothing is cut off or laid over at 600 × 500: the body,
     // the search drawer with its results and chips, the settings card.
     void theTextSizeGrowsTheNamesAndTheScreenStillFits_data()
@@ -263,7 +264,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         for (BookColumn *column : {body()->oldTestament(), body()->newTestament()}) {
-            QCOMPARE(column->width(), BookColumn::kWidth);
+            QCOMPARE(column->width(), qRound(BookColumn::kWidth * factor));
             QCOMPARE(column->entryHeight(), qRound(40 * factor));
             const QListView *list = column->list();
             const QRect first = list->visualRect(list->model()->index(0, 0));
