@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the reader's marks for a look under Xvfb:
-//   study_screens_driver SCRIPT [WIDTHxHEIGHT] SCENE [scheme=dark|high]
+//   study_screens_driver SCRIPT [WIDTHxHEIGHT] SCENE [scheme=dark|high] [focus]
 // SCRIPT is hans or hant. SCENE is one of
 //   marks        Matthew 1 with verses 1–10 in the five highlight colours,
 //                verses 1–5 selected (the bar over them) and the pointer
 //                over verse 4, a bookmark and a note;
-//   labels       the labels dialog of a bookmark with three coloured labels;
+//   labels       the labels dialog of a bookmark with three coloured labels
+//                ("focus": the keyboard on one of the colours);
 //   annotations  我的标注 open over a few marks with coloured labels;
 //   plan         今日读经 open with a plan ten days in.
 // The user store is a fresh one in a temporary folder. Prints "READY" once
@@ -35,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -111,6 +113,11 @@ int main(int argc, char *argv[])
         const Annotation a = *store->annotation(bookmark);
         auto *dialog = new LabelsDialog(QStringLiteral("太1:2"), a.labels, store->labels(), script, &root);
         dialog->show();
+        if (args.contains(QLatin1String("focus"))) // as Tab leaves it, on a colour
+            QTimer::singleShot(300, dialog, [dialog, name = a.labels.value(1)] {
+                dialog->activateWindow();
+                dialog->colorButtons(name)[2]->setFocus(Qt::TabFocusReason);
+            });
     } else if (scene == QLatin1String("annotations")) {
         study->openMyAnnotations();
     } else if (scene == QLatin1String("plan")) {

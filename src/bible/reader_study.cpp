@@ -447,7 +447,7 @@ void ReaderStudy::showAtTop(const VerseRef &verse, const VerseRef &end)
     m_body->verseList()->markVerses(verse.verse, last);
 }
 
-void ReaderStudy::removeWithUndo(const Annotation &annotation)
+void ReaderStudy::removeWithUndo(Annotation annotation)
 {
     if (!m_annotations)
         return;
@@ -459,7 +459,7 @@ void ReaderStudy::removeWithUndo(const Annotation &annotation)
                             text(StudyText::Undo));
 }
 
-void ReaderStudy::editAnnotation(const Annotation &annotation)
+void ReaderStudy::editAnnotation(Annotation annotation)
 {
     if (annotation.kind == AnnotationKind::Note) {
         NoteDialog dialog(shownShape().referenceText(annotation.start, annotation.end), annotation.text, true, script(),

@@ -70,7 +70,9 @@ public:
     void openReadingPlans();
     // Shows the verse at the top of the list, marked (to end, within its chapter).
     void goTo(const VerseRef &verse, const VerseRef &end = {});
-    void removeWithUndo(const Annotation &annotation);
+    // By value: the drawer hands in its own row, which the removal's
+    // refresh of the drawer replaces.
+    void removeWithUndo(Annotation annotation);
 
 Q_SIGNALS:
     // The Bible's shape is read and the plans' portions made.
@@ -92,7 +94,7 @@ private:
     // The colour H used last, from an earlier run.
     QCoro::Task<> readLastColor();
     BibleShape shownShape() const;
-    void editAnnotation(const Annotation &annotation);
+    void editAnnotation(Annotation annotation);
     void exportAnnotations(bool markdown);
     // Every text in the reader's script (toolbar buttons, bar, drawers).
     void showScript();

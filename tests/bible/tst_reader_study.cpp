@@ -361,7 +361,10 @@ private Q_SLOTS:
         QCOMPARE(drawer->searchBox()->placeholderText(), QStringLiteral("搜索筆記和標籤"));
         QCOMPARE(drawer->countLabel()->text(), QStringLiteral("共 1 條"));
         QVERIFY(drawer->model()->data(drawer->model()->index(0), Qt::DisplayRole).toString().contains(QStringLiteral("標記 · 黃色")));
-        study()->removeWithUndo(drawer->model()->annotation(0));
+        // Delete on the drawer's row (which the removal's refresh replaces).
+        drawer->list()->setCurrentIndex(drawer->model()->index(0));
+        QTest::keyClick(drawer->list(), Qt::Key_Delete);
+        QCOMPARE(drawer->model()->rowCount(), 0);
         QTRY_VERIFY(study()->undoToast()->isVisible());
         QCOMPARE(study()->undoToast()->actionButton()->text(), QStringLiteral("撤銷"));
         QVERIFY2(study()->undoToast()->label()->text().startsWith(QStringLiteral("已刪除標記")), qPrintable(study()->undoToast()->label()->text()));
