@@ -72,6 +72,82 @@ QString plain(const char *rendered)
     return QString::fromUtf8(rendered).simplified();
 }
 
+// Where a note stands between two words with no space on either side
+// ("wind</q><note>…</note><q>blows", as the WEB has it in some 280 verses,
+// John 3:16 among them), hiding the note joins the words: a space goes in
+// front of it. Not between Chinese or Japanese characters, which are
+// written without spaces, nor before punctuation.
+QByteArray spacedNotes(const char *raw)
+{
+    const QByteArray entry(raw);
+    if (!entry.contains("<note") || !entry.isValidUtf8())
+        return entry; // (a Latin-1 module's entry stays as it is)
+    const auto wordCharacter = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x2E80; };
+    QString text = QString::fromUtf8(entry);
+    qsizetype from = 0;
+    while ((from = text.indexOf(QLatin1String("<note"), from)) >= 0) {
+        const qsizetype close = text.indexOf(QLatin1String("</note>"), from);
+        if (close < 0)
+            break;
+        const qsizetype after = close + 7;
+        // The characters on either side, past the tags around the note.
+        qsizetype before = from;
+        while (before > 0 && text.at(before - 1) == QLatin1Char('>')) {
+            const qsizetype tag = text.lastIndexOf(QLatin1Char('<'), before - 1);
+            if (tag < 0)
+                break;
+            before = tag;
+        }
+        qsizetype next = after;
+        while (next < text.size() && text.at(next) == QLatin1Char('<')
+               && !QStringView(text).mid(next).startsWith(QLatin1String("<note"))) {
+            const qsizetype tagEnd = text.indexOf(QLatin1Char('>'), next);
+            if (tagEnd < 0)
+                break;
+            next = tagEnd + 1;
+        }
+        if (before > 0 && next < text.size() && wordCharacter(text.at(before - 1)) && wordCharacter(text.at(next))) {
+            text.insert(from, QLatin1Char(' '));
+            from = after + 1;
+        } else {
+            from = after;
+        }
+    }
+    return text.toUtf8();
+}
+
+// The entry without its titles (<title>…</title>), which the reader's
+// options hide.
+QByteArray withoutTitles(QByteArray entry)
+{
+    qsizetype from = 0;
+    while ((from = entry.indexOf("<title", from)) >= 0) {
+        const qsizetype tagEnd = entry.indexOf('>', from);
+        if (tagEnd < 0)
+            break;
+        qsizetype end = tagEnd + 1;
+        if (entry.at(tagEnd - 1) != '/') {
+            const qsizetype close = entry.indexOf("</title>", tagEnd);
+            end = close < 0 ? entry.size() : close + 8;
+        }
+        entry.remove(from, end - from);
+    }
+    return entry;
+}
+
+// The module's entry at its key as plain text.
+QString entryText(sword::SWModule *module)
+{
+    const QByteArray raw(module->getRawEntry());
+    const QByteArray spaced = spacedNotes(raw.constData());
+    if (spaced.size() == raw.size())
+        return plain(module->renderText().c_str());
+    // Rendered from a buffer, SWORD keeps the headings that it hides when it
+    // renders the entry itself (it drops them while it collects the entry's
+    // attributes, which it does not for a buffer): they go first.
+    return plain(module->renderText(withoutTitles(spaced).constData()).c_str());
+}
+
 class SwordTextSource final : public BibleTextSource
 {
 public:
@@ -158,7 +234,7 @@ public:
                     continue;
                 shown.insert(key->getIndex());
                 module->setKey(*key);
-                const QString text = plain(module->renderText().c_str());
+                const QString text = entryText(module);
                 if (!text.isEmpty())
                     parts.append(text);
             }
@@ -198,7 +274,7 @@ public:
                 continue; // a book the reader's text does not have
             module->setKey(*at);
             hits.append({QString::fromUtf8(m_reader->getBook(book - 1)->getLongName()), book, chapter, verse,
-                         plain(module->renderText().c_str())});
+                         entryText(module)});
         }
         return hits;
     }
@@ -287,7 +363,7 @@ private:
         module->setPosition(end);
         while (!module->popError()) {
             if (module->hasEntry(module->getKey()))
-                return !plain(module->renderText().c_str()).isEmpty();
+                return !entryText(module).isEmpty();
             if (end == sword::TOP)
                 module->increment();
             else

@@ -201,6 +201,28 @@ private Q_SLOTS:
         QCOMPARE(hits, (QList<ModuleSearchHit>{{QStringLiteral("Psalms"), kPsalms, 51, 1, QStringLiteral("slot fifty three")}}));
     }
 
+    // A hidden note between two words leaves a space, not the two words
+    // joined ("only bornSon"); none between Chinese characters or before
+    // punctuation.
+    void hiddenNotesKeepWordsApart()
+    {
+        QTemporaryDir library;
+        QVERIFY(makeModule(library.path(), QStringLiteral("Noted"), QStringLiteral("KJV"),
+                           "$$$Gen 2:1\nthe <w>wind</w></q><note type=\"study\">or: spirit</note><q><w>blows</w>\n"
+                           "$$$Gen 2:2\nthe end<note type=\"study\">a note</note>.\n"
+                           "$$$Gen 2:3\n神<note type=\"study\">注</note>爱世人\n"
+                           "$$$Gen 2:4\nnine<note>a</note>9<note>b</note> <note>c</note>ten\n"));
+        auto source = makeSwordTextSource({library.path()});
+        const ParallelChapter noted = source->chapter(QStringLiteral("Noted"), 1, 2);
+        QVERIFY(noted.available);
+        QCOMPARE(noted.verses.mid(0, 4), (QStringList{QStringLiteral("the wind blows"), QStringLiteral("the end."),
+                                                     QStringLiteral("神爱世人"), QStringLiteral("nine 9 ten")}));
+        // Debian's WEB writes its notes so.
+        const ParallelChapter john = makeSwordTextSource({kSystemLibrary})->chapter(kWeb, kJohn, 3);
+        QVERIFY2(john.verses.at(7).startsWith(QLatin1String("The wind blows where it wants to")), qPrintable(john.verses.at(7)));
+        QVERIFY2(john.verses.at(15).contains(QLatin1String("his only born Son,")), qPrintable(john.verses.at(15)));
+    }
+
     void searchesTheModule()
     {
         auto source = makeSwordTextSource({kSystemLibrary});
