@@ -233,8 +233,12 @@ void BookColumn::setTextScale(double factor)
     setFixedWidth(TextScale::pixels(kWidth, factor));
     m_heading->setFont(TextScale::sized(m_heading->font(), kHeadingPixels, factor));
     Theme::setLabelText(m_heading, m_heading->text()); // the face for the text, at the new size
-    // Every entry takes the new height (the list holds one size for all).
+    // Every entry takes the new height (the list holds one size for all);
+    // the keyboard's ring stays on its book.
+    const int current = m_list->currentIndex().row();
     m_list->reset();
+    if (current >= 0)
+        m_list->setCurrentIndex(m_model->index(current, 0));
     revealSelected();
 }
 

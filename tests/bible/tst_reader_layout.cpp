@@ -259,9 +259,13 @@ private Q_SLOTS:
         startApp(QSize(600, 500));
         Async::detach(state()->goToChapter(52, 1)); // 帖撒罗尼迦前书, in the longer column
         waitForChapter(52, 1);
+        QListView *oldBooks = body()->oldTestament()->list();
+        oldBooks->setFocus(Qt::TabFocusReason);
+        oldBooks->setCurrentIndex(oldBooks->model()->index(17, 0));
         state()->setFontSize(size);
         QCOMPARE(TextScale::factor(), factor);
         QCoreApplication::processEvents();
+        QCOMPARE(oldBooks->currentIndex().row(), 17); // the keyboard's ring stays on its book
 
         for (BookColumn *column : {body()->oldTestament(), body()->newTestament()}) {
             QCOMPARE(column->width(), qRound(BookColumn::kWidth * factor));
