@@ -12,12 +12,13 @@
 
 namespace {
 
-// A toast: an alert whose name is its text.
+// A toast: a notification whose name is its text. Orca reads a
+// notification as it shows; an alert only when it comes as a window of its own.
 class ToastAccessible : public QAccessibleWidget
 {
 public:
     explicit ToastAccessible(QLabel *label)
-        : QAccessibleWidget(label, QAccessible::AlertMessage)
+        : QAccessibleWidget(label, QAccessible::Notification)
     {
     }
     QString text(QAccessible::Text t) const override

@@ -60,9 +60,9 @@ void ToastLayer::showToast(const QString &text)
     auto *bubble = new QLabel(text, this);
     bubble->setObjectName(QStringLiteral("toast"));
     // A screen reader's view of a label is made as the label is built, before
-    // it has the name that makes it an alert: made again now.
+    // it has the name that makes it a notification: made again now.
     if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(bubble);
-        made && made->role() != QAccessible::AlertMessage)
+        made && made->role() != QAccessible::Notification)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     bubble->setTextFormat(Qt::PlainText);
     bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
