@@ -10,6 +10,7 @@
 #include "bible/reader_settings_dialog.h"
 #include "bible/search_scope.h"
 #include "bible/search_results_view.h"
+#include "shell/theme.h"
 #include "layout_check.h"
 #include "reader_fixture.h"
 #include "test_support.h"
@@ -26,6 +27,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -296,6 +298,10 @@ private Q_SLOTS:
         // (Once the drawer has slid in: on its way it stands part-way out.)
         QStringList faults;
         QTRY_VERIFY2((faults = LayoutCheck::faults(m_app.get())).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // Another scheme's sheet sizes the chips the same.
+        Theme::setScheme(Theme::Scheme::Dark);
+        const auto standard = qScopeGuard([] { Theme::setScheme(Theme::Scheme::Standard); });
+        QCOMPARE(QFontInfo(chip->font()).pixelSize(), qRound(12 * factor));
         drawer()->close();
 
         reader()->settingsButton()->click();
