@@ -28,6 +28,7 @@ QLabel *rowLabel(UiText text, Script script)
 
 ReaderExtraSettings::ReaderExtraSettings(Script script, QWidget *parent)
     : QWidget(parent)
+    , m_script(script)
     , m_parallel(new QComboBox)
     , m_parallelSize(new QComboBox)
     , m_rate(new QComboBox)
@@ -102,7 +103,7 @@ void ReaderExtraSettings::setParallelOptions(const QList<ParallelOption> &option
     m_choices.clear();
     QList<ParallelOption> all = options;
     if (all.isEmpty() || !all.first().choice.isNone())
-        all.prepend({UiTexts::text(UiText::ParallelNone, ScriptChoice::kDefault), {}});
+        all.prepend({UiTexts::text(UiText::ParallelNone, m_script), {}});
     bool found = false;
     for (const ParallelOption &option : all)
         found = found || option.choice == current;
@@ -141,7 +142,7 @@ void ReaderExtraSettings::setReadingSettings(const ReadAloud::Settings &settings
     }
     m_rate->setCurrentIndex(nearest);
     m_voice->clear();
-    m_voice->addItem(UiTexts::text(UiText::VoiceDefault, ScriptChoice::kDefault), QString());
+    m_voice->addItem(UiTexts::text(UiText::VoiceDefault, m_script), QString());
     for (const QString &voice : voices)
         m_voice->addItem(voice, voice);
     if (!settings.voice.isEmpty() && m_voice->findData(settings.voice) < 0)

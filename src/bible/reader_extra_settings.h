@@ -52,6 +52,7 @@ public:
     static constexpr int kHeight = 150;
 
 private:
+    Script m_script;
     QList<ParallelChoice> m_choices;
     QComboBox *m_parallel;
     QComboBox *m_parallelSize;

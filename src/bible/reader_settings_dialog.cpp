@@ -129,7 +129,7 @@ ReaderSettingsDialog::ReaderSettingsDialog(double fontSize, QWidget *window, Scr
     themeLabel->setObjectName(QStringLiteral("settingsLabel"));
     themeRow->addWidget(themeLabel);
     for (const Theme::Scheme option : {Theme::Scheme::Standard, Theme::Scheme::Dark, Theme::Scheme::HighContrast}) {
-        auto *button = new QPushButton(Theme::schemeName(option));
+        auto *button = new QPushButton(UiTexts::inScript(Theme::schemeName(option), script));
         button->setCheckable(true);
         button->setChecked(option == Theme::scheme());
         button->setCursor(Qt::PointingHandCursor);

@@ -48,7 +48,7 @@ constexpr std::array kTable{
     Entry{UiText::VoiceDefault, u"默认声音", u"默認聲音"},
     Entry{UiText::ChapterEndLabel, u"读完一章：", u"讀完一章："},
     Entry{UiText::ChapterEndStop, u"停止", u"停止"},
-    Entry{UiText::ChapterEndGoOn, u"接着往下读", u"接着往下讀"},
+    Entry{UiText::ChapterEndGoOn, u"接着往下读", u"接著往下讀"},
     Entry{UiText::ChapterEndSleep, u"定时停止", u"定時停止"},
     Entry{UiText::Minutes, u" 分钟", u" 分鐘"},
     Entry{UiText::ReadNotes, u"朗读括号中的注释", u"朗讀括號中的注釋"},
@@ -57,6 +57,9 @@ constexpr std::array kTable{
     Entry{UiText::ParallelSize, u"字号", u"字號"},
     Entry{UiText::ParallelSizeSame, u"字号同正文", u"字號同正文"},
     Entry{UiText::ParallelSizeName, u"对照译本字号", u"對照譯本字號"},
+    Entry{UiText::ThemeStandard, u"标准", u"標準"},
+    Entry{UiText::ThemeDark, u"深色", u"深色"},
+    Entry{UiText::ThemeHighContrast, u"高对比度", u"高對比度"},
 };
 
 constexpr bool tableIsInEnumOrder()
@@ -68,7 +71,7 @@ constexpr bool tableIsInEnumOrder()
     return true;
 }
 static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::ParallelSizeName) + 1);
+static_assert(kTable.size() == static_cast<std::size_t>(UiText::ThemeHighContrast) + 1);
 
 QString fromTable(const char16_t *text)
 {

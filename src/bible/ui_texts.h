@@ -49,6 +49,9 @@ enum class UiText {
     ParallelSize,
     ParallelSizeSame,
     ParallelSizeName,
+    ThemeStandard,
+    ThemeDark,
+    ThemeHighContrast,
 };
 
 namespace UiTexts {

@@ -9,6 +9,7 @@
 #include "bible/bible_home_page_state.h"
 #include "bible/book_column.h"
 #include "bible/reader_body.h"
+#include "bible/reader_extra_settings.h"
 #include "bible/reader_preferences.h"
 #include "bible/reader_settings_dialog.h"
 #include "bible/search_drawer.h"
@@ -19,6 +20,7 @@
 #include "test_support.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -301,6 +303,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->label()->text(), QStringLiteral("字號：16.0"));
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("確定"));
         QCOMPARE(dialog->sample()->text(), QStringLiteral("起初，  神創造天地。"));
+        QCOMPARE(dialog->themeButton(Theme::Scheme::Standard)->text(), QStringLiteral("標準"));
+        QCOMPARE(dialog->themeButton(Theme::Scheme::HighContrast)->text(), QStringLiteral("高對比度"));
+        QCOMPARE(dialog->extras()->parallelBox()->itemText(0), QStringLiteral("無"));
+        QCOMPARE(dialog->extras()->voiceBox()->itemText(0), QStringLiteral("默認聲音"));
         QVERIFY(dialog->scriptButton(Script::Traditional)->isChecked());
         dialog->closeButton()->click();
         QTRY_VERIFY(!reader()->settingsDialog());
