@@ -1,16 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "detail_overlays.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+// A screen reader hears the text as a notification, read as it shows (from
+// its label: the notification itself has no name, or the text would be
+// read twice).
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("DetailOverlayText"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace
 
 DetailOverlayText::DetailOverlayText(int showMs, QWidget *parent)
     : QFrame(parent)
     , m_label(new QLabel(this))
     , m_action(new QPushButton(this))
 {
+    static bool factoryInstalled = false;
+    if (!std::exchange(factoryInstalled, true))
+        QAccessible::installFactory(&factory);
     setAttribute(Qt::WA_StyledBackground);
     // Titles come from the network: never rendered as HTML.
     m_label->setTextFormat(Qt::PlainText);
@@ -41,6 +62,11 @@ void DetailOverlayText::setActionText(const QString &text)
 
 void DetailOverlayText::showText(const QString &text)
 {
+    // Shown again for every text: a screen reader reads a notification as
+    // it shows, and a second key press while the first text is up would
+    // otherwise go unheard.
+    if (isVisible())
+        hide();
     m_label->setText(text);
     adjustSize();
     place();

@@ -18,6 +18,7 @@
 #include "video/video_detail_page_state.h"
 #include "video/video_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
@@ -72,9 +73,9 @@ class TestVideoDetailKeys : public QObject
     std::shared_ptr<FakeDetailSource> m_source;
     std::unique_ptr<VideoDetailPage> m_page;
 
-    VideoDetailPage *open()
+    VideoDetailPage *open(qint64 index = 0)
     {
-        m_page = std::make_unique<VideoDetailPage>(m_source, FakePlayer::maker(), videoItems(8), 0);
+        m_page = std::make_unique<VideoDetailPage>(m_source, FakePlayer::maker(), videoItems(8), index);
         m_page->resize(1000, 700);
         Theme::wearStyleSheet(m_page.get());
         m_page->show();
@@ -200,8 +201,14 @@ private Q_SLOTS:
         QTest::keyClick(focus(), Qt::Key_Return);
         QTRY_COMPARE(state()->currentIndex(), 2);
         QTRY_COMPARE(player()->opened.size(), 2);
-        // The load is over: the keys are still on the entry picked.
+        // The load is over: the keys are still on the entry picked, which a
+        // screen reader hears as the selected item.
         QCOMPARE(focus(), list->entryAt(2));
+        QAccessibleInterface *picked = QAccessible::queryAccessibleInterface(list->entryAt(2));
+        QCOMPARE(picked->role(), QAccessible::ListItem);
+        QCOMPARE(picked->text(QAccessible::Name), QStringLiteral("主日讲道 第3讲"));
+        QVERIFY(picked->state().selected && picked->state().focused);
+        QVERIFY(!QAccessible::queryAccessibleInterface(list->entryAt(0))->state().selected);
         QVERIFY(drawer->isOpen());
         // Tab goes round the drawer: the loop switch and the list's one stop.
         QTest::keyClick(focus(), Qt::Key_Tab);
@@ -215,6 +222,23 @@ private Q_SLOTS:
         QTest::keyClick(focus(), Qt::Key_Escape);
         QVERIFY(!drawer->isOpen());
         QCOMPARE(focus(), page->playlistButton());
+    }
+
+    // What a screen reader is told: 下一个 disabled after the last item
+    // unless the list loops, 播放 checked while it plays.
+    void nextAndPlayReportTheirStates()
+    {
+        VideoDetailPage *page = open(7);
+        QAccessibleInterface *next = QAccessible::queryAccessibleInterface(page->videoView()->nextButton());
+        QAccessibleInterface *play = QAccessible::queryAccessibleInterface(page->videoView()->playPauseButton());
+        QVERIFY(next && play);
+        QVERIFY(next->state().disabled);
+        QVERIFY(play->state().checkable && play->state().checked);
+        while (state()->loopMode() != 1)
+            page->drawer()->loopSwitch()->click();
+        QVERIFY(!next->state().disabled);
+        QTest::keyClick(page, Qt::Key_Space);
+        QVERIFY(!play->state().checked);
     }
 
     // Opened by a click, the drawer leaves the keys with the screen (Space
