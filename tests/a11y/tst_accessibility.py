@@ -178,7 +178,20 @@ def search_drawer(s):
     check("请输入关键词" in wait_focus(s, "请输入关键词"), "the drawer opens with the focus in its box (%s)" % focus_name(s))
     drawer = A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "搜索")
     check(drawer is not None, "the drawer is a dialog named 搜索")
-    s.type_text("耶稣")
+    # xdotool types a character outside the keymap by remapping a key for
+    # it, which a loaded machine can lose: typed again until the box holds it.
+    def box_text():
+        box = A.find(s.frame(), lambda n: is_role(n, "text", "entry") and A.has_state(n, A.pyatspi.STATE_FOCUSED))
+        try:
+            return box.queryText().getText(0, -1) if box else ""
+        except Exception:
+            return ""
+    for _ in range(3):
+        s.type_text("耶稣")
+        if s.wait_for(lambda: box_text() == "耶稣", 2):
+            break
+        s.key("ctrl+a", "BackSpace")
+    check(box_text() == "耶稣", "the box holds 耶稣 (%r)" % box_text())
     s.key("Return", settle=1.5)
     def hits():
         results = A.find(s.frame(), lambda n: is_role(n, "list") and A.name(n) == "搜索结果")
