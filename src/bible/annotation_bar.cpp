@@ -46,11 +46,6 @@ AnnotationBar::AnnotationBar(QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("annotationBar"));
-    const Theme::Colors &colors = Theme::colors();
-    setStyleSheet(QStringLiteral("#annotationBar { background: %1; border: 1px solid %2; border-radius: 6px; }"
-                                 "#annotationBar QToolButton { padding: 2px 6px; color: %3; }"
-                                 "#annotationBar QToolButton:checked { background: %4; border-radius: 4px; }")
-                      .arg(colors.base.name(), colors.hintText.name(), colors.keyword.name(), colors.chip.name()));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(2);
@@ -63,7 +58,6 @@ AnnotationBar::AnnotationBar(QWidget *parent)
         auto *button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setIconSize(QSize(20, 20));
-        button->setIcon(swatch(Theme::colors().highlight[i], false));
         button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QToolButton::clicked, this, [this, color] { Q_EMIT colorClicked(color); });
         m_colors[i] = button;
@@ -76,6 +70,16 @@ AnnotationBar::AnnotationBar(QWidget *parent)
     layout->addWidget(m_copy);
     connect(m_copy, &QToolButton::clicked, this, &AnnotationBar::copyClicked);
     setScript(ScriptChoice::kDefault);
+    // Built once with the reader, the bar wears the scheme on screen and
+    // takes the next one's colours when it changes.
+    Theme::follow(this, [this] {
+        const Theme::Colors &colors = Theme::colors();
+        setStyleSheet(QStringLiteral("#annotationBar { background: %1; border: 1px solid %2; border-radius: 6px; }"
+                                     "#annotationBar QToolButton { padding: 2px 6px; color: %3; }"
+                                     "#annotationBar QToolButton:checked { background: %4; border-radius: 4px; }")
+                          .arg(colors.base.name(), colors.hintText.name(), colors.keyword.name(), colors.chip.name()));
+        showState(m_bookmark->isChecked(), m_shownColor);
+    });
 }
 
 void AnnotationBar::setScript(Script script)
@@ -96,6 +100,7 @@ void AnnotationBar::setScript(Script script)
 void AnnotationBar::showState(bool bookmarked, HighlightColor color)
 {
     m_bookmark->setChecked(bookmarked);
+    m_shownColor = color;
     for (int i = 0; i < kHighlightColorCount; ++i)
         m_colors[i]->setIcon(swatch(Theme::colors().highlight[i], int(color) == i + 1));
 }

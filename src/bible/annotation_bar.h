@@ -40,6 +40,7 @@ private:
     QToolButton *m_colors[kHighlightColorCount];
     QToolButton *m_note;
     QToolButton *m_copy;
+    HighlightColor m_shownColor = HighlightColor::None;
 };
 
 // Writes or changes a note on a verse or a range: plain text (Markdown is

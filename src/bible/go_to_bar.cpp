@@ -51,7 +51,7 @@ GoToBar::GoToBar(BibleHomePageState *state, QWidget *parent)
     m_field->setClearButtonEnabled(true);
     m_field->setMaxLength(1000);
     row->addWidget(m_field, 1);
-    m_closeButton->setIcon(Icons::icon(Icons::kClose, Theme::colors().secondaryText));
+    Theme::follow(m_closeButton, [this] { m_closeButton->setIcon(Icons::icon(Icons::kClose, Theme::colors().secondaryText)); });
     m_closeButton->setAutoRaise(true);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setCursor(Qt::PointingHandCursor);

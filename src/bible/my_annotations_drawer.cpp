@@ -148,7 +148,7 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
         m_kind->addItem(QString(), int(kind));
     m_color->addItem(QString(), 0);
     for (int i = 1; i <= kHighlightColorCount; ++i)
-        m_color->addItem(colorDot(Theme::colors().highlight[i - 1]), QString(), i);
+        m_color->addItem(QIcon(), QString(), i);
     auto *filters = new QGridLayout;
     filters->setSpacing(4);
     filters->addWidget(m_order, 0, 0);
@@ -157,7 +157,12 @@ MyAnnotationsDrawer::MyAnnotationsDrawer(UserStore *store, QWidget *parent)
     filters->addWidget(m_label, 1, 1);
     column->addLayout(filters);
 
-    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::colors().secondaryText.name()));
+    // The drawer is kept once opened: its colours follow a change of scheme.
+    Theme::follow(this, [this] {
+        for (int i = 1; i <= kHighlightColorCount; ++i)
+            m_color->setItemIcon(i, colorDot(Theme::colors().highlight[i - 1]));
+        m_count->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::colors().secondaryText.name()));
+    });
     column->addWidget(m_count);
 
     m_list->setModel(m_model);

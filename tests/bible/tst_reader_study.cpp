@@ -109,6 +109,14 @@ private Q_SLOTS:
         verses()->markVerses(0, 0);
         verses()->setReadingVerse(0);
 
+        // The bar takes a scheme chosen while it is up: its ground and its swatches.
+        for (const Theme::Scheme scheme : {Theme::Scheme::Dark, Theme::Scheme::Standard}) {
+            Theme::setScheme(scheme);
+            const QImage bar = study()->bar()->grab().toImage();
+            QVERIFY(pixelsOf(bar, Theme::colors().base) > bar.width() * bar.height() / 3);
+            QVERIFY(pixelsOf(bar, Theme::colors().highlight[1]) > 100);
+        }
+
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(study()->bar()->copyButton(), Qt::LeftButton);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied);
