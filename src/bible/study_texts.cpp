@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "study_texts.h"
 
+#include "bible/script_table.h"
+
 #include <array>
 #include <utility>
 
 namespace {
 
-struct Entry
-{
-    StudyText id;
-    const char16_t *simplified;
-    const char16_t *traditional;
-};
+using Entry = ScriptTable::Entry<StudyText>;
 
 // One row per text; the rows stand in the order of the enum.
 constexpr std::array kTable{
@@ -94,16 +91,8 @@ constexpr std::array kTable{
     Entry{StudyText::LabelsTitle, u"标签 · %1", u"標籤 · %1"},
 };
 
-constexpr bool tableIsInEnumOrder()
-{
-    for (std::size_t i = 0; i < kTable.size(); ++i) {
-        if (static_cast<std::size_t>(kTable[i].id) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(tableIsInEnumOrder(), "every StudyText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(StudyText::LabelsTitle) + 1);
+static_assert(ScriptTable::inEnumOrder(kTable, StudyText::LabelsTitle),
+              "every StudyText has its row, in the order of the enum");
 
 // The phrases the user store's messages are made of, longest first where
 // one holds another.
@@ -136,19 +125,12 @@ namespace StudyTexts {
 
 QString text(StudyText id, Script script)
 {
-    const Entry &entry = kTable[static_cast<std::size_t>(id)];
-    return fromTable(script == Script::Traditional ? entry.traditional : entry.simplified);
+    return ScriptTable::text(kTable, id, script);
 }
 
 QString inScript(const QString &simplified, Script script)
 {
-    if (script != Script::Traditional)
-        return simplified;
-    for (const Entry &entry : kTable) {
-        if (simplified == fromTable(entry.simplified))
-            return fromTable(entry.traditional);
-    }
-    return simplified;
+    return ScriptTable::inScript(kTable, simplified, script);
 }
 
 QString messageInScript(const QString &message, Script script)

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui_texts.h"
 
+#include "bible/script_table.h"
+
 #include <array>
 #include <utility>
 
 namespace {
 
-struct Entry
-{
-    UiText id;
-    const char16_t *simplified;
-    const char16_t *traditional;
-};
+using Entry = ScriptTable::Entry<UiText>;
 
 // One row per text; the rows stand in the order of the enum.
 constexpr std::array kTable{
@@ -62,21 +59,8 @@ constexpr std::array kTable{
     Entry{UiText::ThemeHighContrast, u"高对比度", u"高對比度"},
 };
 
-constexpr bool tableIsInEnumOrder()
-{
-    for (std::size_t i = 0; i < kTable.size(); ++i) {
-        if (static_cast<std::size_t>(kTable[i].id) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(tableIsInEnumOrder(), "every UiText has its row, in the order of the enum");
-static_assert(kTable.size() == static_cast<std::size_t>(UiText::ThemeHighContrast) + 1);
-
-QString fromTable(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
+static_assert(ScriptTable::inEnumOrder(kTable, UiText::ThemeHighContrast),
+              "every UiText has its row, in the order of the enum");
 
 } // namespace
 
@@ -84,17 +68,12 @@ namespace UiTexts {
 
 QString text(UiText id, Script script)
 {
-    const Entry &entry = kTable[static_cast<std::size_t>(id)];
-    return fromTable(script == Script::Traditional ? entry.traditional : entry.simplified);
+    return ScriptTable::text(kTable, id, script);
 }
 
 QString inScript(const QString &simplified, Script script)
 {
-    for (const Entry &entry : kTable) {
-        if (simplified == fromTable(entry.simplified))
-            return script == Script::Traditional ? fromTable(entry.traditional) : simplified;
-    }
-    return simplified;
+    return ScriptTable::inScript(kTable, simplified, script);
 }
 
 } // namespace UiTexts
