@@ -124,7 +124,10 @@ def reader_tree_then_select_and_copy(s):
     s.key("Down", "Down", "Down", "space", settle=0.3)
     s.key("Down", "ctrl+space", "Down", "ctrl+space", settle=0.6)
     verses = A.find(s.frame(), lambda n: is_role(n, "list") and A.name(n) == "经文")
-    selected = [A.name(c) for c in A.children(verses) if A.has_state(c, A.pyatspi.STATE_SELECTED)]
+    def selected_names():
+        return [A.name(c) for c in A.children(verses) if A.has_state(c, A.pyatspi.STATE_SELECTED)]
+    # A busy machine may still be working through the keys.
+    selected = s.wait_for(lambda: len(selected_names()) == 3 and selected_names(), 5) or selected_names()
     check(len(selected) == 3 and "第 3 节" in selected[0] and "第 5 节" in selected[-1],
           "verses 3-5 selected: %s" % [x[:8] for x in selected])
     toast = s.wait_for(lambda: A.find(s.frame(), lambda n: is_role(n, "alert", "notification")), 3)
