@@ -145,8 +145,13 @@ VideoDetailPage::VideoDetailPage(std::shared_ptr<CatalogueSource> source, const 
         if (m_state->singleVideoDetailModel())
             m_drawer->setIntro(m_state->singleVideoDetailModel()->body);
     });
-    connect(m_state, &VideoDetailPageState::rateChanged, m_rate,
-            [this](double rate) { m_rate->setText(PlaybackRate::label(rate)); });
+    connect(m_state, &VideoDetailPageState::rateChanged, m_rate, [this](double rate) {
+        m_rate->setText(PlaybackRate::label(rate));
+        // Pressed from the keys, the new rate is said as the keys' rates are
+        // (a screen reader does not read the focused button's new label).
+        if (m_rate->hasFocus())
+            m_keyOverlay->showText(PlaybackRate::label(rate));
+    });
     connect(m_state, &VideoDetailPageState::loopModeChanged, m_drawer, &DetailDrawer::setLoopMode);
     connect(m_state, &VideoDetailPageState::showIntroChanged, m_drawer, &DetailDrawer::setShowIntro);
     connect(m_state, &VideoDetailPageState::showPictureChanged, this, &VideoDetailPage::showPicture);
@@ -203,7 +208,13 @@ void VideoDetailPage::setupKeys()
     m_failure->nextButton()->setFocusPolicy(Qt::TabFocus);
     m_resumeNotice->actionButton()->setFocusPolicy(Qt::TabFocus);
 
-    connect(m_videoView, &VideoView::nextClicked, m_state, &VideoDetailPageState::next);
+    connect(m_videoView, &VideoView::nextClicked, m_state, [this] {
+        m_state->next();
+        // From the keys, what comes next is said, as after N.
+        const NewVideoListModel *item = m_state->currentItem();
+        if (m_videoView->nextButton()->hasFocus() && item)
+            m_keyOverlay->showText(item->title.value_or(QString()));
+    });
     const auto showNext = [this] { m_videoView->nextButton()->setEnabled(m_state->canGoNext()); };
     connect(m_state, &VideoDetailPageState::currentItemChanged, this, showNext);
     connect(m_state, &VideoDetailPageState::loopModeChanged, this, showNext);

@@ -61,7 +61,11 @@ VideoView::VideoView(Player *player, QWidget *parent)
     m_seek->setObjectName(QStringLiteral("seekBar"));
     m_seek->setAccessibleName(QStringLiteral("播放进度"));
     m_seek->setFocusPolicy(Qt::TabFocus);
+    // In whole seconds: what a screen reader reads as its value, and the
+    // arrows step 5 s, Page Up/Down 30 s.
     m_seek->setRange(0, 0);
+    m_seek->setSingleStep(5);
+    m_seek->setPageStep(30);
     m_time = new QLabel(clockText(0) + QStringLiteral(" / ") + clockText(0), bar);
     m_mute = controlButton(Icons::kVolumeUp, QStringLiteral("音量"), bar);
     m_volume = new QSlider(Qt::Horizontal, bar);
@@ -93,12 +97,12 @@ VideoView::VideoView(Player *player, QWidget *parent)
     connect(m_seek, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
     connect(m_seek, &QSlider::sliderReleased, this, [this] {
         m_dragging = false;
-        m_player->seek(m_seek->value());
+        m_player->seek(qint64(m_seek->value()) * 1000);
     });
     connect(m_seek, &QSlider::actionTriggered, this, [this](int action) {
         // Clicks on the groove and keyboard steps; drags seek on release.
         if (action != QAbstractSlider::SliderMove)
-            m_player->seek(m_seek->sliderPosition());
+            m_player->seek(qint64(m_seek->sliderPosition()) * 1000);
     });
     connect(m_volume, &QSlider::valueChanged, player, &Player::setVolume);
     connect(m_mute, &QToolButton::clicked, this, [this] {
@@ -132,8 +136,8 @@ void VideoView::step(qint64 deltaMs)
 void VideoView::showPosition(qint64 positionMs, qint64 durationMs)
 {
     if (!m_dragging) {
-        m_seek->setRange(0, int(std::max<qint64>(0, durationMs)));
-        m_seek->setValue(int(positionMs));
+        m_seek->setRange(0, int(std::max<qint64>(0, durationMs) / 1000));
+        m_seek->setValue(int(positionMs / 1000));
     }
     m_time->setText(clockText(positionMs) + QStringLiteral(" / ") + clockText(durationMs));
 }

@@ -153,6 +153,9 @@ private Q_SLOTS:
         // A slider takes its arrows; Space still pauses.
         QTest::newRow("volume, Left") << "volume" << int(Qt::Key_Left) << 1.0 << true << qint64(0) << 99;
         QTest::newRow("volume, Space") << "volume" << int(Qt::Key_Space) << 1.0 << false << qint64(0) << 100;
+        // The seek bar steps 5 s, Page Up (as the toolkit has it) 30 s.
+        QTest::newRow("seek, Right") << "seek" << int(Qt::Key_Right) << 1.0 << true << qint64(5000) << 100;
+        QTest::newRow("seek, PageUp") << "seek" << int(Qt::Key_PageUp) << 1.0 << true << qint64(30000) << 100;
     }
 
     void keysGoToTheFocusedControl()
@@ -171,6 +174,9 @@ private Q_SLOTS:
             target = page->videoView()->playPauseButton();
         else if (control == QLatin1String("volume"))
             target = page->videoView()->volumeSlider();
+        else if (control == QLatin1String("seek"))
+            target = page->videoView()->seekBar();
+        player()->advance(0, 60000); // the length is known
         if (target != page)
             tabTo(target);
         QTest::keyClick(target, Qt::Key(key));

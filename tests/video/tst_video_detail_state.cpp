@@ -793,7 +793,7 @@ private Q_SLOTS:
         QCOMPARE(state()->discTurns(), 0.5);
         QCOMPARE(page->audioDisc()->targetTurns(), 0.5);
         QTRY_VERIFY(page->audioDisc()->shownTurns() > 0);
-        QCOMPARE(page->videoView()->seekBar()->value(), 5000);
+        QCOMPARE(page->videoView()->seekBar()->value(), 5); // seconds
         // The playlist's entries are the same widgets: nothing was rebuilt.
         QCOMPARE(page->drawer()->playlist()->entryAt(0), entry);
         QCOMPARE(items.size(), 0);
