@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace {
 
 constexpr char16_t kBookmarksGlyph = 0xe431; // collections_bookmark
@@ -112,9 +114,7 @@ void ReaderStudy::open(const QString &path)
     connect(m_store, &UserStore::saveFailed, this, [this](quint64, const QString &message) {
         Toast::show(StudyTexts::messageInScript(message, script()));
     });
-    connect(m_store, &UserStore::notice, this, [this](const QString &notice) {
-        Toast::show(StudyTexts::messageInScript(notice, script()));
-    });
+    connect(m_store, &UserStore::notice, this, &ReaderStudy::showNotice);
     connect(m_annotations, &ReaderAnnotations::marksChanged, this, [this] {
         showMarks();
         showBar();
@@ -196,6 +196,9 @@ void ReaderStudy::attachBody(ReaderBody *body)
         if (m_annotations)
             m_annotations->undoRemove();
     });
+    m_notice = new ActionToast(m_page);
+    if (!m_pendingNotice.isEmpty())
+        showNotice(std::exchange(m_pendingNotice, QString()));
     connect(m_bar, &AnnotationBar::bookmarkClicked, this, &ReaderStudy::bookmarkSelection);
     connect(m_bar, &AnnotationBar::colorClicked, this, &ReaderStudy::highlightSelection);
     connect(m_bar, &AnnotationBar::noteClicked, this, &ReaderStudy::noteOnSelection);
@@ -445,6 +448,19 @@ void ReaderStudy::showAtTop(const VerseRef &verse, const VerseRef &end)
     const int last = end.isValid() && end.book == verse.book && end.chapter == verse.chapter ? end.verse : verse.verse;
     m_body->verseList()->showVerseAtTop(verse.verse);
     m_body->verseList()->markVerses(verse.verse, last);
+}
+
+// What the store says once (a damaged file moved aside and restored, a file
+// from a newer version kept read-only) names a file and what became of it:
+// more than a toast's moment to read, so it stays until dismissed or for a
+// good while.
+void ReaderStudy::showNotice(const QString &notice)
+{
+    if (!m_notice) {
+        m_pendingNotice = notice;
+        return;
+    }
+    m_notice->showMessage(StudyTexts::messageInScript(notice, script()), text(StudyText::Understood), 30000);
 }
 
 void ReaderStudy::removeWithUndo(Annotation annotation)

@@ -52,6 +52,7 @@ public:
     ReaderAnnotations *annotations() const { return m_annotations; }
     AnnotationBar *bar() const { return m_bar; }
     ActionToast *undoToast() const { return m_undo; }
+    ActionToast *noticeToast() const { return m_notice; }
     QToolButton *annotationsButton() const { return m_annotationsButton; }
     QToolButton *planButton() const { return m_planButton; }
     bool planMarkShown() const { return m_planMark; }
@@ -102,6 +103,7 @@ private:
     QString text(StudyText id) const;
     QString importSummary(const AnnotationJson::Parsed &parsed, const AnnotationJson::Merge &merge) const;
     void importAnnotations();
+    void showNotice(const QString &notice);
 
     BibleHomePage *m_page;
     BibleHomePageState *m_state;
@@ -110,6 +112,8 @@ private:
     QPointer<ReaderBody> m_body;
     AnnotationBar *m_bar = nullptr;
     ActionToast *m_undo = nullptr;
+    ActionToast *m_notice = nullptr; // the store's notices, until dismissed
+    QString m_pendingNotice;         // a notice that came before the body
     QToolButton *m_annotationsButton;
     QToolButton *m_planButton;
     MyAnnotationsDrawer *m_myAnnotations = nullptr;

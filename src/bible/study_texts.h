@@ -86,6 +86,7 @@ enum class StudyText {
     NewTestament90,
     PsalmsProverbsMonth,
     LabelsTitle,
+    Understood,
 };
 
 namespace StudyTexts {

@@ -20,6 +20,7 @@ ActionToast::ActionToast(QWidget *parent)
                                  " background: transparent; padding: 4px 8px; }"
                                  "#actionToast QPushButton:focus { border: 1px solid #90CAF9; border-radius: 4px; }"));
     m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true); // a long message wraps in a narrow window
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 6, 6, 6);
     layout->addWidget(m_label);
@@ -54,8 +55,12 @@ bool ActionToast::eventFilter(QObject *watched, QEvent *event)
 
 void ActionToast::place()
 {
-    adjustSize();
     const QWidget *p = parentWidget();
-    const int w = qMin(sizeHint().width(), p->width() - 20);
-    setGeometry((p->width() - w) / 2, p->height() - sizeHint().height() - 24, w, sizeHint().height());
+    // One line where it fits (a wrapping label's hint is narrower than its text).
+    const QMargins margins = layout()->contentsMargins();
+    const int line = m_label->fontMetrics().horizontalAdvance(m_label->text()) + m_button->sizeHint().width()
+        + margins.left() + margins.right() + layout()->spacing() + 2;
+    const int w = qMax(qMin(line, p->width() - 20), 0);
+    const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : sizeHint().height();
+    setGeometry((p->width() - w) / 2, p->height() - h - 24, w, h);
 }

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -398,6 +399,42 @@ private Q_SLOTS:
                  QStringLiteral("保存失敗：標註文件夾不可寫"));
         QCOMPARE(StudyTexts::messageInScript(QStringLiteral("保存失败：写入磁盘出错（disk I/O error）"), Script::Traditional),
                  QStringLiteral("保存失敗：寫入磁盤出錯（disk I/O error）"));
+    }
+
+    // Enter is a new line in a note, Ctrl+Enter saves it.
+    void noteSavedWithControlEnter()
+    {
+        NoteDialog dialog(QStringLiteral("诗119:7"), QString(), false, Script::Simplified, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClicks(dialog.editor(), QStringLiteral("ab"));
+        QTest::keyClick(dialog.editor(), Qt::Key_Return);
+        QTest::keyClicks(dialog.editor(), QStringLiteral("cd"));
+        QVERIFY(dialog.isVisible());
+        QTest::keyClick(dialog.editor(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.text(), QStringLiteral("ab\ncd"));
+    }
+
+    // A damaged store is moved aside and the reader told in a message that
+    // stays until dismissed, whole at the window's narrowest.
+    void damagedStoreToldUntilDismissed()
+    {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("user"))));
+        QFile damaged(m_dir->filePath(QStringLiteral("user/pelmora-user.db")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(20000, '\x5a'));
+        damaged.close();
+        start();
+        ActionToast *notice = study()->noticeToast();
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(notice->label()->text().contains(QStringLiteral("损坏")));
+        QTest::qWait(3000); // longer than a toast
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->geometry().left() >= 0 && notice->geometry().right() < notice->parentWidget()->width());
+        QVERIFY(notice->label()->height() >= notice->label()->heightForWidth(notice->label()->width()));
+        QTest::mouseClick(notice->actionButton(), Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
     }
 
     // The write fails: a toast says so, the verse stays marked as the
