@@ -52,6 +52,7 @@ DetailDrawer::DetailDrawer(QWidget *parent)
     auto *introLayout = new QVBoxLayout(introPane);
     introLayout->setContentsMargins(10, 0, 10, 0);
     m_intro->setParent(introPane);
+    m_intro->setAccessibleName(QStringLiteral("介绍"));
     introLayout->addWidget(m_intro);
     m_pages->addWidget(m_playlistPane);
     m_pages->addWidget(introPane);
@@ -70,6 +71,8 @@ bool DetailDrawer::showsIntro() const
 void DetailDrawer::setShowIntro(bool showIntro)
 {
     m_pages->setCurrentIndex(showIntro ? 1 : 0);
+    // A screen reader hears the drawer by what it shows.
+    setAccessibleName(showIntro ? QStringLiteral("剧透") : QStringLiteral("选集"));
 }
 
 void DetailDrawer::setLoopMode(qint64 loopMode)

@@ -73,6 +73,8 @@ VideoView::VideoView(Player *player, QWidget *parent)
     m_volume->setAccessibleName(QStringLiteral("音量大小"));
     m_volume->setFocusPolicy(Qt::TabFocus);
     m_volume->setRange(0, 100);
+    m_volume->setSingleStep(5);
+    m_volume->setPageStep(20);
     m_volume->setValue(player->volume());
     m_volume->setFixedWidth(80);
 

@@ -316,6 +316,15 @@ def player_keys(s):
     s.focus_events.clear()
     s.key("Escape", settle=0.8)
     check("'选集'" in wait_focus(s, "'选集'"), "Escape closes the drawer, the focus back on 选集 (%s)" % focus_name(s))
+    # 剧透: the intro drawer, named so, with the focus in the intro.
+    s.key("Tab", settle=0.3)
+    s.focus_events.clear()
+    s.key("Return", settle=0.8)
+    check("介绍" in wait_focus(s, "介绍"), "剧透 opens the intro with the focus in it (%s)" % focus_name(s))
+    check(A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "剧透"), "the intro drawer is named 剧透")
+    s.focus_events.clear()
+    s.key("Escape", settle=0.8)
+    check("'剧透'" in wait_focus(s, "'剧透'"), "Escape gives the focus back to 剧透 (%s)" % focus_name(s))
     # Escape leaves the screen (the focus back on the tile), 返回 the
     # catalogue; → turns the reader's chapter.
     s.focus_events.clear()

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTest::newRow("play, Enter") << "play" << int(Qt::Key_Enter) << 1.0 << false << qint64(0) << 100;
         QTest::newRow("play, Down") << "play" << int(Qt::Key_Down) << 1.0 << true << qint64(0) << 90;
         // A slider takes its arrows; Space still pauses.
-        QTest::newRow("volume, Left") << "volume" << int(Qt::Key_Left) << 1.0 << true << qint64(0) << 99;
+        QTest::newRow("volume, Left") << "volume" << int(Qt::Key_Left) << 1.0 << true << qint64(0) << 95;
         QTest::newRow("volume, Space") << "volume" << int(Qt::Key_Space) << 1.0 << false << qint64(0) << 100;
         // The seek bar steps 5 s, Page Up (as the toolkit has it) 30 s.
         QTest::newRow("seek, Right") << "seek" << int(Qt::Key_Right) << 1.0 << true << qint64(5000) << 100;
