@@ -29,6 +29,8 @@ VideoSearchPage::VideoSearchPage(std::shared_ptr<CatalogueSource> source, Player
 {
     setObjectName(QStringLiteral("videoSearchPage"));
     appBar()->setTitleWidget(_buildTitleWidget());
+    // The page opens to be typed in: its focus goes to the keyword field.
+    setFocusProxy(m_field);
     setBody(_buildBody());
     connect(m_state, &VideoSearchPageState::pageChanged, m_list, &PagedTileList::setPage);
     connect(m_state, &VideoSearchPageState::failureChanged, this, [this] { m_list->setFailure(m_state->failure()); });

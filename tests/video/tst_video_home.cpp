@@ -24,7 +24,9 @@
 #include "video/video_search_page.h"
 #include "video/warning_row.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -199,10 +201,15 @@ private Q_SLOTS:
     {
         VideoHome *home = openHome();
         QTRY_VERIFY(!m_stack->isAnimating());
+        m_stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_stack.get()));
         auto *search = home->findChild<QToolButton *>(QStringLiteral("searchAction"));
         QVERIFY(search);
         search->click();
-        QVERIFY(qobject_cast<VideoSearchPage *>(m_stack->top()));
+        auto *page = qobject_cast<VideoSearchPage *>(m_stack->top());
+        QVERIFY(page);
+        // Ready to be typed in.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->searchField()));
     }
 
     void nothingLoadsBeforeStart()
