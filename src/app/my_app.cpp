@@ -5,6 +5,7 @@
 
 #include "app/app_menu.h"
 #include "app/home_page.h"
+#include "shell/app_style.h"
 #include "shell/icons.h"
 #include "shell/loading_overlay.h"
 #include "shell/page_stack.h"
@@ -23,7 +24,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 
@@ -62,7 +62,7 @@ void loadShippedFonts()
 void MyApp::applyApplicationSettings()
 {
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppStyle);
 
     loadShippedFonts();
     // Every font added to the font database empties the toolkit's font

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/theme.h"
+#include "shell/app_style.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,6 +179,33 @@ private Q_SLOTS:
         Theme::setScheme(Theme::Scheme::Standard);
         QCOMPARE(changed.size(), 2);
         QCOMPARE(confirm->palette().color(QPalette::WindowText), Theme::colorsOf(Theme::Scheme::Standard).hintText);
+    }
+
+    // A check box's edge stands out from its ground in every scheme (at
+    // least 3:1, as a control's must), not Fusion's shade of the window.
+    void checkBoxEdgeVisible_data()
+    {
+        QTest::addColumn<Theme::Scheme>("scheme");
+        for (const Theme::Scheme scheme : {Theme::Scheme::Standard, Theme::Scheme::Dark, Theme::Scheme::HighContrast})
+            QTest::newRow(qPrintable(Theme::storedValue(scheme))) << scheme;
+    }
+    void checkBoxEdgeVisible()
+    {
+        QFETCH(Theme::Scheme, scheme);
+        Theme::setScheme(scheme);
+        AppStyle style;
+        QCheckBox box;
+        box.setStyle(&style);
+        box.setPalette(Theme::palette(scheme));
+        box.resize(box.sizeHint());
+        const QImage picture = box.grab().toImage();
+        const QColor ground = Theme::colors().window;
+        int edge = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                edge += Theme::contrast(picture.pixelColor(x, y), ground) >= 3.0;
+        QVERIFY2(edge >= 30, qPrintable(QString::number(edge)));
+        Theme::setScheme(Theme::Scheme::Standard);
     }
 };
 
