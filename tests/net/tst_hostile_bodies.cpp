@@ -71,12 +71,18 @@ public:
         return listening;
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/flood").arg(m_port); }
+    // The one-byte chunks written so far (the body's bytes).
     qint64 sent() const { return m_sent; }
+    // Whether the client has closed its connection.
+    bool closed() const { return m_closed; }
 
 private:
     void serve(QTcpSocket *socket)
     {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            m_closed = true;
+            socket->deleteLater();
+        });
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             if (!socket->property("answered").toBool() && socket->readAll().contains("\r\n\r\n")) {
                 socket->setProperty("answered", true);
@@ -99,6 +105,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     std::atomic<quint16> m_port{0};
     std::atomic<qint64> m_sent{0};
+    std::atomic<bool> m_closed{false};
 };
 
 } // namespace
@@ -140,18 +147,26 @@ private Q_SLOTS:
         QVERIFY2(running->netError->kind() == NetErrorKind::receiveTimeout
                          || running->netError->kind() == NetErrorKind::badResponse,
                  running->netError->what());
-        // The transfer itself has stopped, not only our wait: the server's
-        // writes come to an end within a moment.
-        bool stopped = false;
-        // (Within ten seconds: a machine busy with other tests is slow to
-        // let the aborted connection go; the fault kept sending for good.)
-        for (int i = 0; i < 20 && !stopped; ++i) {
-            const qint64 sent = flood.sent();
-            QTest::qWait(500);
+        // The transfer itself stops, not only our wait: the client reads at
+        // most a little more of the body and closes the connection. The
+        // bound is in bytes, not seconds. Qt's network thread takes the
+        // abort only after the read it is in, which ends once the reply's
+        // read buffer (256 KiB of body) is full: one-byte chunks are parsed
+        // with a system call or two each, which takes seconds on a busy core
+        // under the sanitizer. The fault this guards against (no read
+        // buffer) read on for as long as the server sent.
+        constexpr qint64 kReadAfterError = 2 * 1024 * 1024;
+        const qint64 atError = flood.sent();
+        QElapsedTimer sinceError;
+        sinceError.start();
+        while (!flood.closed() && flood.sent() - atError <= kReadAfterError && sinceError.elapsed() < 60000) {
+            QTest::qWait(100);
             peak = std::max(peak, residentBytes());
-            stopped = flood.sent() == sent;
         }
-        QVERIFY2(stopped, qPrintable(QStringLiteral("still sending 10 s after the error; %1 MiB sent").arg(flood.sent() >> 20)));
+        QVERIFY2(flood.sent() - atError <= kReadAfterError,
+                 qPrintable(QStringLiteral("%1 KiB of body sent after the error").arg((flood.sent() - atError) >> 10)));
+        QVERIFY2(flood.closed(), qPrintable(QStringLiteral("the connection is still open %1 s after the error; %2 KiB sent since")
+                                                    .arg(sinceError.elapsed() / 1000).arg((flood.sent() - atError) >> 10)));
 #if defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer keeps freed memory in quarantine and pads every
         // allocation: resident memory says nothing of ours there.
