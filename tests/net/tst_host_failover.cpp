@@ -64,7 +64,17 @@ class TestHostFailover : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_env.initTestCase(); }
+    void initTestCase()
+    {
+        // The ".invalid" names are looked up by the machine's DNS server, and
+        // a reply it loses costs glibc's resolver 5 s before it asks again:
+        // longer than a request may take to be sent here, and a request
+        // whose lookup times out fails as sendTimeout, not as a failed
+        // lookup. Asked again after 1 s instead, the name still fails by
+        // the server's own answer.
+        qputenv("RES_OPTIONS", "timeout:1 attempts:5");
+        m_env.initTestCase();
+    }
 
     void init()
     {
@@ -80,7 +90,10 @@ private Q_SLOTS:
         Hosts::setTest(QStringLiteral("http://pelmora-test.invalid"));
         QuillonApi::reset();
         TovraApi::reset();
-        NetSettings::setTimeouts(2000, 1000);
+        // The send time-out covers the name lookup: the application's own,
+        // with room for a lookup asked twice. The lookups' replies time out
+        // after 1 s.
+        NetSettings::setTimeouts(NetSettings::kSendTimeoutMs, 1000);
         NetSettings::setClock([] { return kNow; });
         for (TestHttpServer *server : {m_secondary.get(), m_working.get()})
             server->on(kSecond, Answer::envelope(200, R"([{"aid":3,"bid":31}])"));
@@ -251,7 +264,8 @@ private Q_SLOTS:
     // requests waiting on it go on.
     void aTricklingLookupEndsWithTheRequestsDeadline()
     {
-        NetSettings::setDeadlineMs(2000);
+        // (Time for the primary host's lookup to fail first, asked twice.)
+        NetSettings::setDeadlineMs(3000);
         Answer trickle = Answer::text("{");
         trickle.declareLength = false;
         trickle.end = Answer::End::stream;
@@ -361,7 +375,7 @@ private Q_SLOTS:
     // and go on once it unlocks.
     void requestsWaitWhileAPassLooks()
     {
-        NetSettings::setTimeouts(2000, 5000); // the slow lookup must not time out here
+        NetSettings::setTimeouts(NetSettings::kSendTimeoutMs, 5000); // the slow lookup must not time out here
         Answer serverTime = Answer::envelope(200, "1");
         serverTime.delayMs = 400;
         m_secondary->on(kServerTime, serverTime);
