@@ -40,7 +40,10 @@ QIcon colorDot(const QColor &color)
 // Rows tall enough for their two lines as they are painted: the Chinese
 // face's lines are taller than those of the list's own font, which the
 // toolkit measures by, and a row measured short shows its first line alone,
-// cut off with an ellipsis.
+// cut off with an ellipsis. A row asks for no width of its own: the list
+// gives each the viewport's width and the lines end in an ellipsis there
+// (a row as wide as its labels widened every row, uniform in size, past the
+// drawer's edge).
 class TwoLineDelegate : public QStyledItemDelegate
 {
 public:
@@ -51,6 +54,7 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         const QFontMetrics chinese(Theme::withFace(option.font, Theme::Face::Chinese));
         size.setHeight(qMax(size.height(), 2 * chinese.lineSpacing() + 6));
+        size.setWidth(1);
         return size;
     }
 };

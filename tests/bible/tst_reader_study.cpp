@@ -212,6 +212,26 @@ private Q_SLOTS:
         QVERIFY(!item(current).bookmarked);
     }
 
+    // A bookmark with long labels: its row ends in an ellipsis at the
+    // drawer's edge, also when it is the first row the list measures.
+    void myAnnotationsRowsStayInTheDrawer()
+    {
+        start();
+        ReaderAnnotations *rules = study()->annotations();
+        rules->toggleBookmark({{19, 119, 4}});
+        QTRY_COMPARE(store()->annotations().size(), 1);
+        rules->setLabels(store()->annotations().first().id,
+                         QStringList{QStringLiteral("早晨灵修默想的经文摘录与反思"), QStringLiteral("给小组分享的重点经节合集"),
+                                     QStringLiteral("Long English label for testing")});
+        key(Qt::Key_B, Qt::ControlModifier);
+        MyAnnotationsDrawer *drawer = study()->myAnnotations();
+        QTRY_VERIFY(drawer->isOpen());
+        QTRY_VERIFY(drawer->model()->data(drawer->model()->index(0), Qt::DisplayRole).toString().contains(QStringLiteral("合集")));
+        QListView *list = drawer->list();
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(list->visualRect(drawer->model()->index(0)).right() < list->viewport()->width());
+    }
+
     void myAnnotationsFindsAndOpens()
     {
         start();
