@@ -52,7 +52,6 @@ DetailDrawer::DetailDrawer(QWidget *parent)
     auto *introLayout = new QVBoxLayout(introPane);
     introLayout->setContentsMargins(10, 0, 10, 0);
     m_intro->setParent(introPane);
-    m_intro->setAccessibleName(QStringLiteral("介绍"));
     introLayout->addWidget(m_intro);
     m_pages->addWidget(m_playlistPane);
     m_pages->addWidget(introPane);
@@ -128,6 +127,9 @@ void DetailDrawer::setIntro(const std::optional<QString> &body)
     m_introSet = true;
     m_introBody = body;
     m_intro->setBody(body);
+    // The toolkit shows the read-only intro to a screen reader as a label,
+    // which is read by its name: the name is the intro's text.
+    m_intro->setAccessibleName(m_intro->toPlainText().simplified());
 }
 
 void DetailDrawer::setPassThrough(const QList<QWidget *> &widgets)

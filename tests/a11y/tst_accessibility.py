@@ -320,7 +320,9 @@ def player_keys(s):
     s.key("Tab", settle=0.3)
     s.focus_events.clear()
     s.key("Return", settle=0.8)
-    check("介绍" in wait_focus(s, "介绍"), "剧透 opens the intro with the focus in it (%s)" % focus_name(s))
+    # The intro is read by its text (a label).
+    check("label '" in wait_focus(s, "label '") and len(focus_name(s)) > 12,
+          "剧透 opens the intro with the focus in it (%s)" % focus_name(s)[:40])
     check(A.find(s.frame(), lambda n: is_role(n, "dialog") and A.name(n) == "剧透"), "the intro drawer is named 剧透")
     s.focus_events.clear()
     s.key("Escape", settle=0.8)
