@@ -307,7 +307,19 @@ void MyAnnotationsDrawer::refresh()
     QHash<QString, QString> labelColors;
     for (const Label &label : m_store->labels())
         labelColors.insert(label.name, label.color);
+    // The keyboard's place survives the new rows: on the same annotation,
+    // or where a removed one stood (the next row), not back on the first.
+    const QModelIndex current = m_list->currentIndex();
+    const QString currentId = current.isValid() ? m_model->annotation(current.row()).id : QString();
     m_model->setRows(m_filter.apply(m_store->annotations()), &m_shape, std::move(labelColors));
+    if (current.isValid() && m_model->rowCount() > 0) {
+        int row = qMin(current.row(), m_model->rowCount() - 1);
+        for (int i = 0; i < m_model->rowCount(); ++i) {
+            if (m_model->annotation(i).id == currentId)
+                row = i;
+        }
+        m_list->setCurrentIndex(m_model->index(row));
+    }
     m_count->setText(StudyTexts::text(StudyText::Count, m_script).arg(m_model->rowCount()));
 }
 

@@ -257,6 +257,22 @@ private Q_SLOTS:
         QTRY_COMPARE(verses()->topVerse(), 28);
         QVERIFY(!item(27).note.isEmpty());
 
+        // Delete on a row removes it and leaves the keyboard on the next.
+        drawer->searchBox()->clear();
+        key(Qt::Key_B, Qt::ControlModifier);
+        QTRY_VERIFY(drawer->isOpen());
+        QTRY_COMPARE(drawer->model()->rowCount(), 3);
+        drawer->list()->setFocus();
+        drawer->list()->setCurrentIndex(drawer->model()->index(1));
+        const QString next = drawer->model()->annotation(2).id;
+        QTest::keyClick(drawer->list(), Qt::Key_Delete);
+        QTRY_COMPARE(drawer->model()->rowCount(), 2);
+        QCOMPARE(drawer->list()->currentIndex().row(), 1);
+        QCOMPARE(drawer->model()->annotation(1).id, next);
+        QTest::mouseClick(study()->undoToast()->actionButton(), Qt::LeftButton);
+        QTRY_COMPARE(drawer->model()->rowCount(), 3);
+        drawer->close();
+
         // Removed without a question; 撤销 puts it back.
         const QList<Annotation> all = store()->annotations();
         const Annotation note = *std::find_if(all.cbegin(), all.cend(),
