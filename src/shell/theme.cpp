@@ -258,7 +258,8 @@ QPushButton#scopeChip:focus { border: 2px solid @FOCUS@; }
 #loopSwitch { color: @ON_MEDIA@; border: 2px solid transparent; border-radius: 4px; }
 #loopSwitch[loopOff="true"] { color: @LOOP_OFF@; }
 #playlistView, #playlistView > QWidget > QWidget { background: transparent; }
-#introView { background: transparent; color: @ON_MEDIA@; }
+#introView { background: transparent; color: @ON_MEDIA@; border: 2px solid transparent; border-radius: 4px; }
+#introView:focus { border-color: @FOCUS_ON_MEDIA@; }
 
 #transportControls { background: rgba(0, 0, 0, 150); }
 #transportControls QLabel { color: @ON_MEDIA@; }
