@@ -28,3 +28,19 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
     painter->restore();
 }
+
+void AppStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                           const QWidget *widget) const
+{
+    const auto *box = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+    if (element != CE_ComboBoxLabel || !box || box->editable) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionComboBox elided = *box;
+    int room = subControlRect(CC_ComboBox, box, SC_ComboBoxEditField, widget).width() - 2;
+    if (!box->currentIcon.isNull())
+        room -= box->iconSize.width() + 4;
+    elided.currentText = box->fontMetrics.elidedText(box->currentText, Qt::ElideRight, qMax(room, 0));
+    QProxyStyle::drawControl(element, &elided, painter, widget);
+}

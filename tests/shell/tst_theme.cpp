@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -206,6 +207,31 @@ private Q_SLOTS:
                 edge += Theme::contrast(picture.pixelColor(x, y), ground) >= 3.0;
         QVERIFY2(edge >= 30, qPrintable(QString::number(edge)));
         Theme::setScheme(Theme::Scheme::Standard);
+    }
+
+    // A closed combo box too narrow for its text shows it cut with an
+    // ellipsis, not in the middle of a letter.
+    void comboBoxTextElided()
+    {
+        struct Recorder : AppStyle
+        {
+            void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                              const QString &text, QPalette::ColorRole role) const override
+            {
+                drawn << text;
+                AppStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+            }
+            mutable QStringList drawn;
+        } style;
+        QComboBox box;
+        box.setStyle(&style);
+        box.addItem(QStringLiteral("World English Bible with Deuterocanon"));
+        box.resize(110, box.sizeHint().height());
+        box.grab();
+        QVERIFY2(!style.drawn.isEmpty(), "the label was drawn");
+        const QString shown = style.drawn.last();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(box.fontMetrics().horizontalAdvance(shown) < box.width());
     }
 };
 
