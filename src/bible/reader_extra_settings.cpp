@@ -56,8 +56,12 @@ ReaderExtraSettings::ReaderExtraSettings(Script script, QWidget *parent)
     }
     m_parallelSize->setAccessibleName(UiTexts::text(UiText::ParallelSizeName, script));
     grid->addWidget(m_parallelSize, 0, 2);
-    connect(m_parallel, &QComboBox::currentIndexChanged, this,
-            [this] { m_parallelSize->setEnabled(!parallelChoice().isNone()); });
+    // The second text's size and its reading aloud are offered while there
+    // is a second text.
+    connect(m_parallel, &QComboBox::currentIndexChanged, this, [this] {
+        m_parallelSize->setEnabled(!parallelChoice().isNone());
+        m_second->setEnabled(!parallelChoice().isNone());
+    });
     setParallelOptions({}, {});
     setParallelSizeStep(0);
 

@@ -213,6 +213,7 @@ private Q_SLOTS:
         QComboBox *size = reader()->settingsDialog()->extras()->parallelSizeBox();
         QCOMPARE(size->currentText(), QStringLiteral("字号同正文"));
         QVERIFY(!size->isEnabled());
+        QVERIFY(!reader()->settingsDialog()->extras()->secondBox()->isEnabled());
         reader()->settingsDialog()->confirmButton()->click();
         QTRY_VERIFY(!reader()->settingsDialog());
 
@@ -226,6 +227,7 @@ private Q_SLOTS:
         ReaderSettingsDialog *dialog = reader()->settingsDialog();
         size = dialog->extras()->parallelSizeBox();
         QVERIFY(size->isEnabled());
+        QVERIFY(dialog->extras()->secondBox()->isEnabled());
         size->setCurrentIndex(size->findText(QStringLiteral("字号 +3")));
         QSignalSpy loaded(column(), &ParallelColumn::chapterLoaded);
         dialog->confirmButton()->click();
