@@ -23,7 +23,7 @@ ActionToast::ActionToast(QWidget *parent)
     m_label->setWordWrap(true); // a long message wraps in a narrow window
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 6, 6, 6);
-    layout->addWidget(m_label);
+    layout->addWidget(m_label, 1); // the room is the text's, not the button's
     layout->addWidget(m_button);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);

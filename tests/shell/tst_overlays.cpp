@@ -6,12 +6,14 @@
 #include "bible/bible_home_page.h"
 #include "bible/reader_settings_dialog.h"
 #include "bible/search_drawer.h"
+#include "shell/action_toast.h"
 #include "shell/loading_overlay.h"
 #include "shell/side_drawer.h"
 #include "shell/toast.h"
 #include "test_support.h"
 #include "video/detail_drawer.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QVariantAnimation>
@@ -164,6 +166,34 @@ private Q_SLOTS:
         QCOMPARE(drawer.shown(), back);
         QTRY_COMPARE(drawer.shown(), 1.0);
         QCOMPARE(drawer.panel()->geometry().right(), host.rect().right());
+    }
+
+    // An action toast's message stands on one line where the window has
+    // room for it, and wraps inside the window where it has not.
+    void actionToastMessageFits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short") << QStringLiteral("标注数据无法打开：标注文件夹不可写") << true;
+        QTest::newRow("long") << QStringLiteral("标注数据已损坏，已从 2027-01-03 的备份恢复；损坏的文件已移到 "
+                                                "pelmora-user.db.damaged-20270103-171425")
+                              << false;
+    }
+    void actionToastMessageFits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        QWidget window;
+        window.resize(600, 500);
+        auto *toast = new ActionToast(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        toast->showMessage(text, QStringLiteral("知道了"));
+        QLabel *label = toast->label();
+        QVERIFY(toast->geometry().left() >= 0 && toast->geometry().right() < window.width());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        const int lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+        QCOMPARE(lines == 1, oneLine);
     }
 };
 
