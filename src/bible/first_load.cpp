@@ -14,9 +14,19 @@ struct Early
 };
 
 // Touched on the GUI thread only; the future itself is shared with the worker.
-QFuture<Early> &earlyLoad()
+// Whether there is one is kept apart: the future of a continuation that has
+// not begun yet (its stored values still being read, or every worker busy)
+// is not valid, and taken for none the reader's own load would write the
+// copy while the early one still does.
+struct EarlyLoad
 {
-    static QFuture<Early> early;
+    QFuture<Early> future;
+    bool pending = false;
+};
+
+EarlyLoad &earlyLoad()
+{
+    static EarlyLoad early;
     return early;
 }
 
@@ -35,20 +45,22 @@ bool FirstLoad::Work::operator==(const Work &other) const
 
 QFuture<void> FirstLoad::begin(QFuture<QMap<QString, QVariant>> stored, Planner plan)
 {
-    earlyLoad() = stored.then(QtFuture::Launch::Async, [plan = std::move(plan)](const QMap<QString, QVariant> &values) {
+    earlyLoad().future = stored.then(QtFuture::Launch::Async, [plan = std::move(plan)](const QMap<QString, QVariant> &values) {
         Early early;
         early.work = plan(values);
         early.outcome = BibleDatabase::installNow(early.work.asset, early.work.path, early.work.statements);
         return early;
     });
-    return QFuture<void>(earlyLoad());
+    earlyLoad().pending = true;
+    return QFuture<void>(earlyLoad().future);
 }
 
 QFuture<void> FirstLoad::install(const Work &work, std::shared_ptr<BibleDatabase::Outcome> outcome, const JobRunner &jobs)
 {
-    QFuture<Early> early = std::exchange(earlyLoad(), QFuture<Early>());
+    const bool pending = std::exchange(earlyLoad().pending, false);
+    QFuture<Early> early = std::exchange(earlyLoad().future, QFuture<Early>());
     auto ownLoad = [work, outcome] { *outcome = BibleDatabase::installNow(work.asset, work.path, work.statements); };
-    if (!early.isValid())
+    if (!pending)
         return jobs(ownLoad);
     if (early.isFinished() && early.resultCount() > 0 && early.result().work == work) {
         // Already there: the caller goes on without a pass of the event loop.

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QtConcurrent>
 
 #include <limits>
 #include <memory>
@@ -160,13 +161,16 @@ private Q_SLOTS:
     void anEarlyFirstLoadIsTakenOverOrWaitedFor_data()
     {
         QTest::addColumn<bool>("plannedAlike");
-        QTest::newRow("the same work") << true;
-        QTest::newRow("other work") << false;
+        QTest::addColumn<bool>("readLate"); // the stored values come after the reader's start
+        QTest::newRow("the same work") << true << false;
+        QTest::newRow("other work") << false << false;
+        QTest::newRow("other work, its values read late") << false << true;
     }
 
     void anEarlyFirstLoadIsTakenOverOrWaitedFor()
     {
         QFETCH(bool, plannedAlike);
+        QFETCH(bool, readLate);
         auto forget = qScopeGuard([this] {
             PreferenceStore::instance().waitForSaves();
             QFile::remove(m_dir.filePath(QStringLiteral("preferences.conf")));
@@ -190,7 +194,17 @@ private Q_SLOTS:
                 return work;
             };
         }
-        QFuture<void> early = FirstLoad::begin(PreferenceStore::instance().storedValues(), plan);
+        QFuture<QMap<QString, QVariant>> stored = PreferenceStore::instance().storedValues();
+        if (readLate) {
+            // The early load has not begun when the reader starts: it waits
+            // for the values (as on a machine busy at start-up).
+            const QMap<QString, QVariant> values = stored.result();
+            stored = QtConcurrent::run([values] {
+                QThread::msleep(200);
+                return values;
+            });
+        }
+        QFuture<void> early = FirstLoad::begin(stored, plan);
         if (plannedAlike) {
             // Marks the early copy: a second copy would not have the mark.
             early.waitForFinished();
