@@ -2,6 +2,7 @@
 #include "reading_plan_drawer.h"
 
 #include "bible/study_texts.h"
+#include "shell/action_toast.h"
 #include "shell/theme.h"
 #include "study/annotation.h"
 #include "study/user_store.h"
@@ -42,6 +43,8 @@ ReadingPlanDrawer::ReadingPlanDrawer(UserStore *store, QWidget *parent)
 {
     setObjectName(QStringLiteral("readingPlanDrawer"));
     setPanelWidth(kPanelWidth, 56);
+    m_undo = new ActionToast(panel());
+    connect(m_undo, &ActionToast::triggered, this, &ReadingPlanDrawer::undoStop);
     QVBoxLayout *column = titledColumn(QString(), &m_title);
     const QFont bold = m_title->font();
 
@@ -139,6 +142,29 @@ void ReadingPlanDrawer::rebuild()
     m_plansLayout->addStretch(1);
 }
 
+// Stopping asks nothing, as removing an annotation does, but offers 撤销 for
+// a while: a plan's days of ticked chapters are not lost to one stray click.
+void ReadingPlanDrawer::stopWithUndo(const PlanRecord &plan)
+{
+    m_stopped = plan;
+    m_stoppedReads = m_store->readChapters(plan.id);
+    m_store->removePlan(plan.id);
+    m_undo->showMessage(StudyTexts::text(StudyText::PlanStopped, m_script)
+                            .arg(StudyTexts::inScript(ReadingPlan::name(plan.kind), m_script)),
+                        StudyTexts::text(StudyText::Undo, m_script));
+}
+
+void ReadingPlanDrawer::undoStop()
+{
+    if (m_stopped.id.isEmpty())
+        return;
+    m_store->putPlan(m_stopped);
+    for (const int key : std::as_const(m_stoppedReads))
+        m_store->setChapterRead(m_stopped.id, ChapterRef::fromKey(key), true);
+    m_stopped = {};
+    m_stoppedReads.clear();
+}
+
 QWidget *ReadingPlanDrawer::planCard(const PlanRecord &plan)
 {
     auto *card = new QFrame(m_plans);
@@ -200,8 +226,7 @@ QWidget *ReadingPlanDrawer::planCard(const PlanRecord &plan)
             addChapter(p.catchUp[i]);
     }
     auto *stop = new QPushButton(StudyTexts::text(StudyText::StopPlan, m_script), card);
-    const QString planId = plan.id;
-    connect(stop, &QPushButton::clicked, this, [this, planId] { m_store->removePlan(planId); });
+    connect(stop, &QPushButton::clicked, this, [this, plan] { stopWithUndo(plan); });
     layout->addWidget(stop, 0, Qt::AlignRight);
     return card;
 }

@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 
+class ActionToast;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -40,6 +42,7 @@ public:
     QDateEdit *startBox() const { return m_startBox; }
     QPushButton *startButton() const { return m_startButton; }
     QWidget *plansArea() const { return m_plans; }
+    ActionToast *undoToast() const { return m_undo; }
 
     static constexpr int kPanelWidth = 340;
 
@@ -51,6 +54,8 @@ protected:
 
 private:
     QWidget *planCard(const PlanRecord &plan);
+    void stopWithUndo(const PlanRecord &plan);
+    void undoStop();
     QString chapterName(const ChapterRef &chapter) const;
 
     UserStore *m_store;
@@ -66,4 +71,7 @@ private:
     QLabel *m_newPlan = nullptr;
     QLabel *m_from = nullptr;
     Script m_script = ScriptChoice::kDefault;
+    ActionToast *m_undo = nullptr;
+    PlanRecord m_stopped; // the plan stopped last, with its ticks, for 撤销
+    QSet<int> m_stoppedReads;
 };

@@ -90,9 +90,10 @@ constexpr std::array kTable{
     Entry{StudyText::PsalmsProverbsMonth, u"一个月读完诗篇和箴言", u"一個月讀完詩篇和箴言"},
     Entry{StudyText::LabelsTitle, u"标签 · %1", u"標籤 · %1"},
     Entry{StudyText::Understood, u"知道了", u"知道了"},
+    Entry{StudyText::PlanStopped, u"已停止%1", u"已停止%1"},
 };
 
-static_assert(ScriptTable::inEnumOrder(kTable, StudyText::Understood),
+static_assert(ScriptTable::inEnumOrder(kTable, StudyText::PlanStopped),
               "every StudyText has its row, in the order of the enum");
 
 // The phrases the user store's messages are made of, longest first where

@@ -87,6 +87,7 @@ enum class StudyText {
     PsalmsProverbsMonth,
     LabelsTitle,
     Understood,
+    PlanStopped,
 };
 
 namespace StudyTexts {

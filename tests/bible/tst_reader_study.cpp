@@ -315,6 +315,27 @@ private Q_SLOTS:
             store()->setChapterRead(planId, {40, parts.last().toInt()}, true);
         }
         QVERIFY(!study()->planMarkShown());
+
+        // 停止此计划 asks nothing; 撤销 brings the plan back with its ticks.
+        const PlanRecord plan = store()->plans().first();
+        const QSet<int> read = store()->readChapters(planId);
+        QVERIFY(!read.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the cards made before the ticks
+        const auto stops = plans->plansArea()->findChildren<QPushButton *>();
+        QCOMPARE(stops.size(), 1);
+        QTest::mouseClick(stops.first(), Qt::LeftButton);
+        QVERIFY(store()->plans().isEmpty());
+        QTRY_VERIFY(plans->undoToast()->isVisible());
+        QCOMPARE(plans->undoToast()->label()->text(), QStringLiteral("已停止九十天读完新约"));
+        QTest::mouseClick(plans->undoToast()->actionButton(), Qt::LeftButton);
+        QCOMPARE(store()->plans(), QList<PlanRecord>{plan});
+        QCOMPARE(store()->readChapters(planId), read);
+        QVERIFY(!study()->planMarkShown());
+        QTRY_COMPARE(store()->unsavedCount(), 0);
+        closeApp();
+        start();
+        QCOMPARE(store()->plans(), QList<PlanRecord>{plan});
+        QCOMPARE(store()->readChapters(planId), read);
     }
 
     // A bookmark's labels and their colours, in the labels dialog from
