@@ -24,6 +24,7 @@
 #include "utils/text_scale.h"
 #include "shell/navigator_util.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -470,6 +471,21 @@ bool BibleHomePage::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (by != 0 && widget && isVisible() && (widget == this || isAncestorOf(widget))) {
             stepHistory(by);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && m_body && isVisible()) {
+        // ←/→ turn the chapter on the bar's buttons too (where the focus
+        // comes back to from 视频中心), instead of moving the focus along
+        // the bar; Tab does that.
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        const auto action = ReaderKeys::actionFor(static_cast<QKeyEvent *>(event));
+        if (button && appBar()->isAncestorOf(button)
+            && (action == ReaderKeys::Action::PreviousChapter || action == ReaderKeys::Action::NextChapter)) {
+            if (action == ReaderKeys::Action::PreviousChapter)
+                previousChapter();
+            else
+                nextChapter();
             return true;
         }
     }

@@ -339,8 +339,7 @@ def player_keys(s):
     wait_reader(s)
     check(s.frame().description == "创世记 第 1 章", "back in the reader at 创世记 1 (%s)" % s.frame().description)
     check("视频中心" in wait_focus(s, "视频中心"), "the focus is back on 视频中心 (%s)" % focus_name(s))
-    # On the bar the arrows move between its buttons: the chapter turns from the text.
-    check(tab_until(s, lambda d: "list '经文'" in d or "节，" in d), "Tab reaches the verses")
+    # → turns the chapter from there, as from the text.
     s.key("Right", settle=0.8)
     check(s.wait_for(lambda: s.frame().description == "创世记 第 2 章", 5),
           "→ turns the chapter (%s)" % s.frame().description)

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 // The reader for a screen reader and the keyboard alone: what the
 // accessibility interfaces report, and the current verse that ↑/↓ move and
@@ -137,6 +138,23 @@ private Q_SLOTS:
         QTRY_COMPARE(state()->selectedVerses().size(), 0);
         type(Qt::Key_Return);
         QTRY_COMPARE(state()->selectedVerses(), QStringList{verses()->verseModel()->item(3).reference});
+    }
+
+    // The bar's buttons (where the focus comes back to from 视频中心) leave
+    // ←/→ to the chapter; Tab still walks the bar.
+    void arrowsOnTheBarTurnTheChapter()
+    {
+        startApp();
+        reader()->videoButton()->setFocus(Qt::TabFocusReason);
+        type(Qt::Key_Right);
+        waitForChapter(1, 2);
+        QCOMPARE(QApplication::focusWidget(), reader()->videoButton());
+        reader()->searchButton()->setFocus(Qt::TabFocusReason);
+        type(Qt::Key_Left);
+        waitForChapter(1, 1);
+        QCOMPARE(QApplication::focusWidget(), reader()->searchButton());
+        type(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != reader()->searchButton());
     }
 };
 
