@@ -24,8 +24,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
@@ -65,11 +67,13 @@ class TestReaderStudy : public QObject, public ReaderFixture
         return found;
     }
 
+    // To the widget with the focus. Once a menu has closed, the window has
+    // it back only when the window system makes the window active again,
+    // which on a busy machine comes a moment after the menu is gone.
     void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        QTest::keyClick(focus, Qt::Key(k), modifiers);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
     }
 
 private Q_SLOTS:
@@ -170,14 +174,24 @@ private Q_SLOTS:
 
         QSignalSpy asked(verses(), &VerseListView::verseMenuRequested);
         // The menu's first entry (书签) acts on the verse whose menu it is.
+        // It is chosen once the menu has the focus, as a person would choose
+        // from a menu on screen: a menu closed before its window was made
+        // active took the focus with it when that came, and the window kept
+        // none (on a busy machine, most runs).
         auto bookmarkFromMenu = [this] {
             auto *poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, poll, [poll] {
-                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                    menu->actions().first()->trigger();
-                    menu->close();
-                    poll->deleteLater();
-                }
+            QElapsedTimer waited;
+            waited.start();
+            connect(poll, &QTimer::timeout, poll, [poll, waited] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                // (Past the wait, the menu goes anyway and the checks fail.)
+                if (QGuiApplication::focusWindow() != menu->windowHandle() && !waited.hasExpired(20000))
+                    return;
+                menu->actions().first()->trigger();
+                menu->close();
+                poll->deleteLater();
             });
             poll->start(10);
         };
