@@ -119,9 +119,12 @@ QCoro::Task<Response> send(QNetworkAccessManager *manager, RequestOptions option
     sendTimer->setSingleShot(true);
     receiveTimer->setSingleShot(true);
     // The inactivity timers restart with every sign of life; this one never
-    // does.
+    // does. It is precise: a coarse timer may fire a few percent early, and
+    // a request aborted "at its deadline" before the deadline has passed
+    // would be sent again by the fail-over.
     auto *deadlineTimer = new QTimer(reply);
     deadlineTimer->setSingleShot(true);
+    deadlineTimer->setTimerType(Qt::PreciseTimer);
     const int receiveMs = options.receiveTimeoutMs;
 
     auto stopWith = [state, reply](Stop why) {
