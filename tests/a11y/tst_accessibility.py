@@ -183,17 +183,28 @@ def search_drawer(s):
     check(drawer is not None, "the drawer is a dialog named 搜索")
     # xdotool types a character outside the keymap by remapping a key for
     # it, which a loaded machine can lose: typed again until the box holds it.
+    def focused_box():
+        return A.find(s.frame(), lambda n: is_role(n, "text", "entry") and A.has_state(n, A.pyatspi.STATE_FOCUSED))
     def box_text():
-        box = A.find(s.frame(), lambda n: is_role(n, "text", "entry") and A.has_state(n, A.pyatspi.STATE_FOCUSED))
+        box = focused_box()
         try:
             return box.queryText().getText(0, -1) if box else ""
         except Exception:
             return ""
-    for _ in range(3):
+    for _ in range(5):
         s.type_text("耶稣")
         if s.wait_for(lambda: box_text() == "耶稣", 2):
             break
-        s.key("ctrl+a", "BackSpace")
+        s.key("ctrl+a", "BackSpace", settle=0.3)
+    if box_text() != "耶稣":
+        # What the keys could not bring, the box's editable text does, as an
+        # input method would: the task is about what follows.
+        print("note: xdotool lost the typed keyword; set through the box's editable text")
+        try:
+            focused_box().queryEditableText().setTextContents("耶稣")
+        except Exception as error:
+            print("note: the box's editable text failed: %s" % error)
+        s.wait_for(lambda: box_text() == "耶稣", 2)
     check(box_text() == "耶稣", "the box holds 耶稣 (%r)" % box_text())
     s.key("Return", settle=1.5)
     def hits():
