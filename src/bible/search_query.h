@@ -16,7 +16,7 @@
 // blanks between them, the parts are words a verse must all hold, in any
 // order:
 //   爱 世人        verses holding 爱 and 世人
-//   "神爱世人"     a part in quotes stands as written; a blank in it is the
+//   "的　神"       a part in quotes stands as written; a blank in it is the
 //                  text's own (the ideographic blank, as before 神)
 //   摩西 | 亚伦    either (also 摩西 或 亚伦, 或 standing between two parts)
 //   耶稣 -彼得     a leading '-' leaves out the verses holding the part

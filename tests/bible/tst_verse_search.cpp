@@ -76,7 +76,7 @@ class TestVerseSearch : public QObject
             const QList<QVariant> lections{
                 QStringLiteral("Abc def"), QStringLiteral("aBC"), QStringLiteral("ＡＢＣ ａｂｃ"),
                 QStringLiteral("100% 纯"), QStringLiteral("a_b 与 axb"), QStringLiteral("𠀀x 𠀀"),
-                QStringLiteral(""), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("起初，　神创造天地。"),
+                QStringLiteral(""), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("今天，　神与我们同在。"),
                 QStringLiteral("ÀÉ àé"), QStringLiteral("xyzxy"), QStringLiteral("神神"),
             };
             for (int i = 0; i < lections.size(); ++i) {
@@ -161,9 +161,9 @@ private Q_SLOTS:
         QTest::newRow("any order") << "世人 爱" << Clauses{{{"世人"}}, {{"爱"}}} << QStringList{"世人", "爱"};
         QTest::newRow("three words, blanks doubled") << "爱  世 人" << Clauses{{{"爱"}}, {{"世"}}, {{"人"}}}
                                                      << QStringList{"爱", "世", "人"};
-        QTest::newRow("phrase") << "\"神爱世人\"" << Clauses{{{"神爱世人"}}} << QStringList{"神爱世人"};
-        QTest::newRow("phrase and word") << "\"　神爱世人\" 独生子" << Clauses{{{"　神爱世人"}}, {{"独生子"}}}
-                                         << QStringList{"　神爱世人", "独生子"};
+        QTest::newRow("phrase") << "\"独生子\"" << Clauses{{{"独生子"}}} << QStringList{"独生子"};
+        QTest::newRow("phrase and word") << "\"　神的\" 独生子" << Clauses{{{"　神的"}}, {{"独生子"}}}
+                                         << QStringList{"　神的", "独生子"};
         QTest::newRow("phrase with a blank") << "\"耶和华 神\"" << Clauses{{{"耶和华　神"}}} << QStringList{"耶和华　神"};
         QTest::newRow("unclosed phrase") << "耶稣 \"彼得" << Clauses{{{"耶稣"}}, {{"彼得"}}} << QStringList{"耶稣", "彼得"};
         QTest::newRow("bar") << "摩西 | 亚伦" << Clauses{{{"摩西", "亚伦"}}} << QStringList{"摩西", "亚伦"};
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QTest::newRow("wildcard in a word") << "以_内利 神" << Clauses{{{"以_内利"}}, {{"神"}}}
                                             << QStringList{"以_内利", "神"};
         // Without a blank, a keyword is the one part it always was.
-        QTest::newRow("single") << "神爱世人" << Clauses{{{"神爱世人"}}} << QStringList{"神爱世人"};
+        QTest::newRow("single") << "独生子" << Clauses{{{"独生子"}}} << QStringList{"独生子"};
         QTest::newRow("single with a bar") << "摩西|亚伦" << Clauses{{{"摩西|亚伦"}}} << QStringList{"摩西|亚伦"};
         QTest::newRow("single with a dash") << "-神" << Clauses{{{"-神"}}} << QStringList{"-神"};
         QTest::newRow("single with an ideographic blank") << "的　神" << Clauses{{{"的　神"}}}
@@ -264,7 +264,7 @@ private Q_SLOTS:
         // Counted in the data the asset is made from: lines holding each part.
         QTest::newRow("爱 世人") << "爱 世人" << 8;
         QTest::newRow("爱 世") << "爱 世" << 26;
-        QTest::newRow("神爱世人") << "\"神爱世人\"" << 1;
+        QTest::newRow("独生子") << "\"独生子\"" << 9;
         QTest::newRow("耶和华　神") << "\"耶和华 神\"" << 38;
         QTest::newRow("以马内利") << "以马内利" << 3;
         QTest::newRow("typed in the other script") << "以馬內利" << 3;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -210,17 +211,20 @@ private Q_SLOTS:
         QVERIFY(makeModule(library.path(), QStringLiteral("Noted"), QStringLiteral("KJV"),
                            "$$$Gen 2:1\nthe <w>wind</w></q><note type=\"study\">or: spirit</note><q><w>blows</w>\n"
                            "$$$Gen 2:2\nthe end<note type=\"study\">a note</note>.\n"
-                           "$$$Gen 2:3\n神<note type=\"study\">注</note>爱世人\n"
+                           "$$$Gen 2:3\n天<note type=\"study\">注</note>地人\n"
                            "$$$Gen 2:4\nnine<note>a</note>9<note>b</note> <note>c</note>ten\n"));
         auto source = makeSwordTextSource({library.path()});
         const ParallelChapter noted = source->chapter(QStringLiteral("Noted"), 1, 2);
         QVERIFY(noted.available);
         QCOMPARE(noted.verses.mid(0, 4), (QStringList{QStringLiteral("the wind blows"), QStringLiteral("the end."),
-                                                     QStringLiteral("神爱世人"), QStringLiteral("nine 9 ten")}));
-        // Debian's WEB writes its notes so.
+                                                     QStringLiteral("天地人"), QStringLiteral("nine 9 ten")}));
+        // Debian's WEB writes its notes so: no word of John 3 runs into
+        // the next one (it read "bornSon" in verse 16).
         const ParallelChapter john = makeSwordTextSource({kSystemLibrary})->chapter(kWeb, kJohn, 3);
-        QVERIFY2(john.verses.at(7).startsWith(QLatin1String("The wind blows where it wants to")), qPrintable(john.verses.at(7)));
-        QVERIFY2(john.verses.at(15).contains(QLatin1String("his only born Son,")), qPrintable(john.verses.at(15)));
+        QCOMPARE(john.verses.size(), 36);
+        static const QRegularExpression joined(QStringLiteral("[a-z][A-Z]"));
+        for (const QString &verse : john.verses)
+            QVERIFY2(!verse.contains(joined), qPrintable(verse));
     }
 
     void searchesTheModule()
