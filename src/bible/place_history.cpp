@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "place_history.h"
 
+#include "bible/stored_json.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,15 +82,10 @@ QString PlaceHistory::toStored() const
 
 PlaceHistoryRead PlaceHistory::fromStored(const QVariant &stored)
 {
-    if (!stored.isValid())
-        return {};
-    if (stored.typeId() != QMetaType::QString)
-        return {std::nullopt, QStringLiteral("not a text but %1").arg(QString::fromLatin1(stored.typeName()))};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {std::nullopt, QStringLiteral("not a history: ") + stored.toString().left(80)};
-    const QJsonObject object = document.object();
+    const StoredObject read = storedJsonObject(stored, QStringLiteral("history"));
+    if (!read.object)
+        return {std::nullopt, read.problem};
+    const QJsonObject &object = *read.object;
     const QJsonValue format = object.value(QStringLiteral("format"));
     if (!isWholeNumber(format))
         return {std::nullopt, QStringLiteral("no format number")};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading_position.h"
 
+#include "bible/stored_json.h"
+
 #include "utils/ordered_map.h"
 
 #include <QJsonDocument>
@@ -30,15 +32,10 @@ std::optional<qint64> wholeNumber(const QJsonObject &object, const QString &key)
 
 ReadingPositionRead ReadingPosition::fromStored(const QVariant &stored)
 {
-    if (!stored.isValid())
-        return {};
-    if (stored.typeId() != QMetaType::QString)
-        return {std::nullopt, QStringLiteral("not a text but %1").arg(QString::fromLatin1(stored.typeName()))};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {std::nullopt, QStringLiteral("not a position: ") + stored.toString().left(80)};
-    const QJsonObject object = document.object();
+    const StoredObject read = storedJsonObject(stored, QStringLiteral("position"));
+    if (!read.object)
+        return {std::nullopt, read.problem};
+    const QJsonObject &object = *read.object;
     const std::optional<qint64> format = wholeNumber(object, QStringLiteral("format"));
     if (!format)
         return {std::nullopt, QStringLiteral("no format number")};
